@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "image/d88image.h"
 #include "tool/plan.h"
 
 namespace d88builder {
+
+using namespace d88image;
 
 void PutU16Le(Bytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -190,7 +193,17 @@ Sector* FindSector(Disk& disk, int track, int r) {
 }
 
 std::vector<int> PlanTracks() {
-    return {2, 3, 4, 5, 6, 7, 8, 9, 27, 28, 29};
+    std::set<int> tracks;
+    const Plan plan = MakePlan();
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        const PlanItem& item = plan.items[i];
+        const int first = item.track * kSectorsPerTrack + item.r - d88image::kFirstSector;
+        const int sectors = (item.skip + item.length + (128 << item.n) - 1) / (128 << item.n);
+        for (int s = first; s < first + sectors; ++s) {
+            tracks.insert(s / kSectorsPerTrack);
+        }
+    }
+    return std::vector<int>(tracks.begin(), tracks.end());
 }
 
 Disk PlanDisk() {

@@ -84,7 +84,8 @@ Disk Standard2D(bool skewed = false);
 bool RemoveSector(Disk& disk, int track, int r);
 Sector* FindSector(Disk& disk, int track, int r);
 
-// The tracks d88cut reads: 2 to 9 (PROG), 27 and 28 (MUS), 29 (OP).
+// The tracks d88cut reads, from its plan: 2 to 9 (PROG), 27 and 28 (MUS),
+// 29 (OP).
 std::vector<int> PlanTracks();
 
 // A disk of just the tracks d88cut reads, each a skewed StandardTrack.

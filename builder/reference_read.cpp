@@ -2,9 +2,9 @@
 
 namespace d88builder {
 
-std::int32_t ReadSectorsOneByOne(D88Image& image, SectorAddress at, std::uint8_t* buffer,
-                                 std::int32_t length) {
-    if (length <= 0 || at.n < 0 || at.n > kMaxSizeCode) {
+std::int32_t ReadSectorsOneByOne(d88image::D88Image& image, d88image::SectorAddress at,
+                                 std::uint8_t* buffer, std::int32_t length) {
+    if (length <= 0 || at.n < 0 || at.n > d88image::kMaxSizeCode) {
         return 0;
     }
     const std::int32_t chunk = 128 << at.n;

@@ -9,7 +9,7 @@
 
 namespace d88builder {
 
-std::int32_t ReadSectorsOneByOne(D88Image& image, SectorAddress at, std::uint8_t* buffer,
-                                 std::int32_t length);
+std::int32_t ReadSectorsOneByOne(d88image::D88Image& image, d88image::SectorAddress at,
+                                 std::uint8_t* buffer, std::int32_t length);
 
 }  // namespace d88builder

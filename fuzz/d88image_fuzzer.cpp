@@ -11,6 +11,9 @@
 #include "builder/reference_read.h"
 #include "fuzz/memory_file.h"
 #include "image/d88image.h"
+#include "tool/plan.h"
+
+using namespace d88image;
 
 namespace {
 
@@ -84,10 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(selected || image.GetMediaType() == -1, "media type cleared");
         if (disk == 0) {
             // What d88cut reads.
-            image.SetSectorRange(1, 16);
-            ReadRun(image, 2, 1, 0, 1, 1, 0x8000);
-            ReadRun(image, 29, 14, 1, 1, 1, 0xF00);
-            ReadRun(image, 27, 13, 1, 1, 1, 22 * 256);
+            image.SetSectorRange(kFirstSector, kLastSector);
+            const Plan plan = MakePlan();
+            for (std::int32_t i = 0; i < plan.count; ++i) {
+                const PlanItem& item = plan.items[i];
+                ReadRun(image, item.track, item.c, item.h, item.r, item.n,
+                        item.skip + item.length);
+            }
         }
     }
     image.SelectDisk(0);

@@ -63,16 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile file;
     file.Set(data, size);
 
-    D88Image image;
+    d88image::D88Image image;
     Check(image.Open(file.path), "Open");
     char* text = nullptr;
     std::size_t length = 0;
     std::FILE* out = open_memstream(&text, &length);
     Check(out != nullptr, "open_memstream");
-    DescribeOptions options;
-    options.fileSize = static_cast<std::int64_t>(size);
+    TextOptions options;
     options.utf8Names = size % 2 == 1;
-    DescribeImage(image, options, out);
+    PrintText(InspectImage(image, static_cast<std::int64_t>(size)), options, out);
     Check(std::fclose(out) == 0, "fclose");
 
     Check(length > 0 && text[length - 1] == '\n', "ends with a line break");

@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstring>
 
-#include "image/file_status.h"
+#include "system/system.h"
+
+namespace d88image {
 
 namespace {
 
@@ -22,17 +24,8 @@ std::int32_t ToInt32(std::uint32_t value) {
     return -static_cast<std::int32_t>(~value) - 1;
 }
 
-// long is 32-bit on Windows; its own seek takes 64-bit offsets.
-bool Seek(std::FILE* file, std::int64_t offset, int origin) {
-#ifdef _WIN32
-    return _fseeki64(file, offset, origin) == 0;
-#else
-    return offset <= LONG_MAX && std::fseek(file, static_cast<long>(offset), origin) == 0;
-#endif
-}
-
 bool SeekTo(std::FILE* file, std::int64_t offset) {
-    return offset >= 0 && Seek(file, offset, SEEK_SET);
+    return offset >= 0 && d88system::Seek(file, offset, SEEK_SET);
 }
 
 // Moves past a record's data. The C library turns every fseek into a system
@@ -41,7 +34,7 @@ bool SeekTo(std::FILE* file, std::int64_t offset) {
 bool Skip(std::FILE* file, std::int32_t count) {
     constexpr std::int32_t kMaxRead = 1024;
     if (count > kMaxRead) {
-        return Seek(file, count, SEEK_CUR);
+        return d88system::Seek(file, count, SEEK_CUR);
     }
     std::uint8_t scratch[kMaxRead];
     return std::fread(scratch, 1, static_cast<std::size_t>(count), file) ==
@@ -98,14 +91,18 @@ bool D88Image::Open(const char* path) {
 
     file = std::fopen(path, "rb");
     if (file == nullptr) {
-        errno = OpenError(path, errno);
+        errno = d88system::OpenError(path, errno);
         return false;
     }
-    // A directory opens for reading on Linux, and would pass for an empty image.
-    if (StatusOf(file).directory) {
+    // A directory opens for reading on Linux, and would pass for an empty
+    // image; so would a pipe or a terminal, whose bytes a seek cannot reach.
+    const int refused = d88system::StatusOf(file).directory ? EISDIR
+                        : !SeekTo(file, 0)                  ? ESPIPE
+                                                            : 0;
+    if (refused != 0) {
         std::fclose(file);
         file = nullptr;
-        errno = EISDIR;
+        errno = refused;
         return false;
     }
 
@@ -319,7 +316,7 @@ std::int32_t D88Image::ListRecords(std::int32_t track, std::uint8_t* buffer, std
         return 0;
     }
     std::int32_t written = 0;
-    // Unlike ReadSector, a count of 0 does not end the list.
+    // Unlike ReadTrackRun, a count of 0 does not end the list.
     for (std::int64_t i = 0; length - written >= entry; ++i) {
         std::uint8_t header[kSectorHeaderSize];
         if (!ReadExactly(file, header, kSectorHeaderSize)) {
@@ -344,3 +341,5 @@ std::int32_t D88Image::ReadSectorHeaders(std::int32_t track, std::uint8_t* buffe
                                          std::int32_t length) {
     return ListRecords(track, buffer, length, kSectorHeaderSize);
 }
+
+}  // namespace d88image

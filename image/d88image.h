@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace d88image {
+
 constexpr std::int32_t kMaxDisks = 64;
 constexpr std::int32_t kMaxTracks = 164;
 
@@ -72,9 +74,9 @@ public:
 
     // With a path: opens the file read-only, closing any file open before, and
     // counts the complete disk headers in it (true even when there are none).
-    // False, with errno saying why, when the file cannot be opened or is a
-    // directory. With nullptr: closes the image; always true.
-    // Either way, and also when it fails, no disk is selected afterwards.
+    // False, with errno saying why, when the file cannot be opened, is a
+    // directory, or cannot be read at any position (a pipe, a terminal). With nullptr: closes the
+    // image; always true. Either way, and also when it fails, no disk is selected afterwards.
     bool Open(const char* path);
 
     // False, and the selection cleared, for an index outside the disks that
@@ -125,14 +127,14 @@ public:
 private:
     void ClearSelection();
     bool SeekTrack(std::int32_t track);
-    // One walk of a track from its first record that finds the first record
-    // of each ID from `first` to R + count - 1 (C, H, N as in `first`). Sector
-    // k's data goes to buffer + k * chunk, at most chunk bytes and never past
-    // `room`; got[k] is the number of bytes copied, or -1 when not found.
     // Lists the records of a track as ReadSectorIds does, `entry` bytes of
     // each header at a time.
     std::int32_t ListRecords(std::int32_t track, std::uint8_t* buffer, std::int32_t length,
                              std::int32_t entry);
+    // One walk of a track from its first record that finds the first record
+    // of each ID from `first` to R + count - 1 (C, H, N as in `first`). Sector
+    // k's data goes to buffer + k * chunk, at most chunk bytes and never past
+    // `room`; got[k] is the number of bytes copied, or -1 when not found.
     void ReadTrackRun(const SectorAddress& first, std::int32_t count, std::uint8_t* buffer,
                       std::int32_t chunk, std::int32_t room, std::int32_t* got);
     bool ReadAt(std::int64_t offset, std::uint8_t* bytes, std::int32_t count);
@@ -148,3 +150,5 @@ private:
     std::int32_t mediaType;
     char diskName[kDiskNameSize + 1];
 };
+
+}  // namespace d88image

@@ -1,31 +1,118 @@
 #pragma once
-// What d88info prints about an image: whether it looks like a D88 image at
-// all, every disk with its name, media type and odd header fields, the
-// records of each track with what is odd about them, then, for disk 0, what
-// d88cut would make of each item of its plan and which sectors it reads.
+// What d88info reports about an image, worked out once as a plain
+// description and then printed: whether it looks like a D88 image at all,
+// every disk with its name, media type and odd header fields, the records
+// of each track with what is odd about them, and, for disk 0, what became
+// of each item of d88cut's plan.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "image/d88image.h"
+#include "tool/item.h"
+#include "tool/plan.h"
 
-// Longest list shown for one track; real tracks hold a few dozen records at
-// most, and a walk that goes on past this is cut off with "...".
+// Longest list kept for one track; real tracks hold a few dozen records at
+// most, and a walk that goes on past this is cut off.
 constexpr int kMaxListedRecords = 256;
 
-struct DescribeOptions {
-    // The size of the image file in bytes, or -1 where it is not known.
-    std::int64_t fileSize = -1;
-    // Disk names are decoded from Shift_JIS and written as UTF-8 where they
-    // decode; otherwise every byte past ASCII is written as \xNN.
+// One record header as the track lists it, with what is odd about it.
+struct RecordInfo {
+    std::uint8_t c = 0;
+    std::uint8_t h = 0;
+    std::uint8_t r = 0;
+    std::uint8_t n = 0;
+    std::uint16_t sectorCount = 0;
+    std::uint16_t dataSize = 0;
+    std::uint8_t density = 0;
+    std::uint8_t deleted = 0;
+    std::uint8_t status = 0;
+    // C or H differ from what the track index says (C = track / 2, H = track % 2).
+    bool foreignId = false;
+    // The data size is not the 128 << N that the size code says.
+    bool oddSize = false;
+    // An earlier record of the list carries the same ID; the reader finds
+    // only the first.
+    bool repeated = false;
+};
+
+struct TrackInfo {
+    std::int32_t index = 0;
+    // In stored order, at most kMaxListedRecords of them.
+    std::vector<RecordInfo> records;
+    // The walk went on past the records kept.
+    bool cutOff = false;
+    // Every record's C and H agree with the track index; every N is the same.
+    bool idsAgree = true;
+    bool sizeCodesAgree = true;
+    // The lowest and highest sector count the records claim, and whether
+    // they disagree with the records listed (never said of a cut-off list).
+    std::uint16_t lowestCount = 0;
+    std::uint16_t highestCount = 0;
+    bool countsDisagree = false;
+};
+
+// What the disk-size field says against the header and the file.
+enum class SizeNote {
+    kNone,
+    kBelowHeader,  // smaller than the disk header itself
+    kPastFile,     // larger than what the file holds from the disk's start
+    kTrailing,     // the last disk, followed by bytes that make no disk
+};
+
+struct DiskInfo {
+    std::int32_t index = 0;
+    std::int64_t offset = 0;
+    // False when the header could not be read again; nothing else is set.
+    bool readable = false;
+    // The name's bytes up to the first zero, and, when they decode from
+    // Shift_JIS without a control character, the text as UTF-8.
+    std::string name;
+    bool nameDecodes = false;
+    std::string nameText;
+    std::int32_t mediaType = 0;
+    // "2D", "2DD", "2HD", "1D", "1DD", or null for any other byte.
+    const char* mediaName = nullptr;
+    std::uint8_t writeProtect = 0;
+    std::uint32_t sizeField = 0;
+    SizeNote sizeNote = SizeNote::kNone;
+    // kPastFile: the bytes the file holds from the disk's start;
+    // kTrailing: the bytes after the disk.
+    std::int64_t sizeNoteBytes = 0;
+    // The tracks that list at least one record, in index order.
+    std::vector<TrackInfo> tracks;
+};
+
+struct ItemInfo {
+    PlanItem item = {};
+    ItemOutcome outcome;
+};
+
+struct ImageInfo {
+    std::int32_t diskCount = 0;
+    // Why disk 0 cannot be a D88 disk, or null when it may be one.
+    const char* verdict = nullptr;
+    std::vector<DiskInfo> disks;
+    // d88cut's plan, in cutting order, read from disk 0.
+    std::vector<ItemInfo> items;
+};
+
+// Looks at the whole image once. `fileSize` is the size of the image file in
+// bytes, or -1 where it is not known. The image must be open; the disk
+// selection and sector range are left changed.
+ImageInfo InspectImage(d88image::D88Image& image, std::int64_t fileSize);
+
+struct TextOptions {
+    // Disk names that decode from Shift_JIS are written as UTF-8; otherwise
+    // every byte past ASCII is written as \xNN.
     bool utf8Names = false;
 };
 
-// Writes the description to out as lines of printable ASCII, UTF-8 text
-// appearing only inside a decoded disk name. The image must be open; the
-// disk selection and sector range are left changed.
-void DescribeImage(D88Image& image, const DescribeOptions& options, std::FILE* out);
+// The report as lines of printable ASCII, UTF-8 text appearing only inside
+// a decoded disk name.
+void PrintText(const ImageInfo& info, const TextOptions& options, std::FILE* out);
 
 // The text of a Shift_JIS string as UTF-8; false, and `text` empty, when it
 // does not decode or holds a control character.

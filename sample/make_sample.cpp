@@ -11,6 +11,9 @@
 
 namespace {
 
+using d88image::kFirstSector;
+using d88image::kLastSector;
+
 constexpr int kTracks = 80;
 
 // The item that sector s (counted from track 0, R 1) belongs to.
@@ -83,10 +86,18 @@ bool Apply(d88builder::Disk& disk, int track, int r, Damage damage) {
 // image, and each TRACK:R:crc or TRACK:R:deleted marks it, to show what a
 // damaged image looks like.
 int main(int argc, char* argv[]) {
-    if (argc < 2) {
-        std::fprintf(stderr, "Usage: %s OUTPUT.d88 [TRACK:R[:crc|:deleted] ...]\n",
+    // A name that starts with "-" is taken for an option, never for the image.
+    if (argc < 2 || argv[1][0] == '-') {
+        const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+        std::fprintf(help ? stdout : stderr, "Usage: %s OUTPUT.d88 [TRACK:R[:crc|:deleted] ...]\n",
                      argc > 0 ? argv[0] : "make_sample");
-        return 1;
+        if (help) {
+            std::fputs(
+                "Writes the sample 2D image; each TRACK:R leaves that sector out, and\n"
+                "TRACK:R:crc or TRACK:R:deleted marks it.\n",
+                stdout);
+        }
+        return help ? 0 : 1;
     }
     const Plan plan = MakePlan();
     d88builder::Disk disk;

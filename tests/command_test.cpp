@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 
 namespace d88test {
 namespace {
+
+using namespace d88builder;
+using namespace d88image;
 
 const std::string kOpenFailure =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
@@ -77,9 +81,71 @@ TEST(Command, ImageWithoutDisksCutsNothingAndSucceeds) {
         const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, NothingCutLine("image.d88"));
         EXPECT_EQ(cwd.List(), std::vector<std::string>{"image.d88"});
     }
+}
+
+TEST(Command, HelpAndVersionUnlessAFileHasThatName) {
+    TempDir cwd;
+    const RunResult help = RunD88Cut({"d88cut", "--help"}, cwd.Path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: d88cut [d88file]\nCuts PROG, OP and MUS00 to MUS09", 0), 0u)
+        << help.out;
+    EXPECT_NE(help.out.find("current folder"), std::string::npos);
+    EXPECT_NE(help.out.find("d88info"), std::string::npos);
+    const RunResult version = RunD88Cut({"d88cut", "--version"}, cwd.Path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "d88cut " D88CUT_VERSION "\n");
+    EXPECT_TRUE(cwd.List().empty());
+
+    WriteFile(cwd.File("--help"), BuildDisk(Standard2D()));
+    const RunResult image = RunD88Cut({"d88cut", "--help"}, cwd.Path());
+    EXPECT_EQ(image.status, 0);
+    EXPECT_EQ(image.out.rfind("cutting ... PROG\n", 0), 0u) << image.out;
+    EXPECT_EQ(cwd.List().size(), 13u);
+}
+
+TEST(Command, RefusesAnImageThatCannotBeReadAtAnyPosition) {
+#ifdef _WIN32
+    GTEST_SKIP() << "standard input as a pipe is only set up on POSIX systems";
+#endif
+    RunOptions piped;
+    piped.pipeInput = true;
+    TempDir cwd;
+    const RunResult cut = RunD88Cut({"d88cut", "/dev/stdin"}, cwd.Path(), piped);
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err, kOpenFailure);
+    const RunResult info = RunProgram(D88InfoPath(), {"d88info", "/dev/stdin"}, cwd.Path(), piped);
+    EXPECT_EQ(info.status, 1);
+    EXPECT_EQ(info.out, "");
+    EXPECT_EQ(info.err, "d88info: cannot open /dev/stdin: Illegal seek\n");
+    EXPECT_TRUE(cwd.List().empty());
+}
+
+TEST(Command, AWriteThatFailedEarlierStillFailsTheRun) {
+    TempDir dir;
+    WriteFile(dir.File("read-only"), {});
+    // A stream open only for reading refuses the write and keeps its error
+    // flag; the flush at the end then has nothing to do and succeeds.
+    std::FILE* stream = std::fopen(dir.File("read-only").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fputc('x', stream), EOF);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(FinishStream("d88cut", stream));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("d88cut: cannot write the output: ", 0),
+              0u);
+    std::fclose(stream);
+}
+
+TEST(Command, WaitsForEnterOnlyOnAConsoleOfItsOwn) {
+    // The count of processes that share the console: 0 with none, 1 when
+    // Windows opened it for this program, more from a command prompt.
+    EXPECT_FALSE(OwnsItsConsole(0));
+    EXPECT_TRUE(OwnsItsConsole(1));
+    EXPECT_FALSE(OwnsItsConsole(2));
 }
 
 TEST(Command, ConsoleLinesEndAsThePlatformsDo) {

@@ -15,6 +15,9 @@
 namespace d88test {
 namespace {
 
+using namespace d88builder;
+using namespace d88image;
+
 // `count` whole sectors of a Standard2D disk from an absolute sector on.
 Bytes Sectors(int first, int count) {
     Bytes out;
@@ -67,40 +70,59 @@ Bytes& Content(std::vector<Item>& items, const std::string& name) {
 }
 
 TEST(Cut, WritesEachItemThatCanBeRead) {
+    // What the summary line says of the items that were not cut whole; ""
+    // for a whole run, "nothing" for a run that cut nothing.
     const struct {
         const char* what;
         std::function<void(Disk&)> change;
         std::function<void(std::vector<Item>&)> expect;
+        std::string summary;
     } cases[] = {
-        {"every sector present", [](Disk&) {}, [](std::vector<Item>&) {}},
+        {"every sector present", [](Disk&) {}, [](std::vector<Item>&) {}, ""},
         {"track 2 missing", [](Disk& d) { d.tracks.erase(2); },
-         [](std::vector<Item>& items) { RemoveItem(items, "PROG"); }},
+         [](std::vector<Item>& items) { RemoveItem(items, "PROG"); }, "PROG skipped"},
         // Absolute sector 445 is the last of MUS06, whose place must come out
         // as zeros, not as what MUS05 left in the buffer.
         {"the last sector of MUS06 missing", [](Disk& d) { MustRemove(d, 27, 14); },
          [](std::vector<Item>& items) {
              Bytes& mus06 = Content(items, "MUS06");
              std::fill(mus06.begin() + 512, mus06.end(), 0);
-         }},
+         },
+         "MUS06 cut short (512 of 768 bytes read, the rest zeros)"},
         {"PROG stops at a missing track", [](Disk& d) { d.tracks.erase(9); },
          [](std::vector<Item>& items) {
              Bytes& prog = Content(items, "PROG");
              std::fill(prog.begin() + 7 * 16 * 256, prog.end(), 0);
-         }},
+         },
+         "PROG cut short (28672 of 32768 bytes read, the rest zeros)"},
         {"MUS03 missing keeps the numbering", [](Disk& d) { MustRemove(d, 27, 6); },
-         [](std::vector<Item>& items) { RemoveItem(items, "MUS03"); }},
+         [](std::vector<Item>& items) { RemoveItem(items, "MUS03"); }, "MUS03 skipped"},
         {"a first sector shorter than 256 bytes",
          [](Disk& d) { MustFind(d, 27, 5).data.resize(255); },
-         [](std::vector<Item>& items) { RemoveItem(items, "MUS02"); }},
+         [](std::vector<Item>& items) { RemoveItem(items, "MUS02"); }, "MUS02 skipped"},
         {"a first sector of the wrong size code", [](Disk& d) { MustFind(d, 29, 1).n = 2; },
-         [](std::vector<Item>& items) { RemoveItem(items, "OP"); }},
+         [](std::vector<Item>& items) { RemoveItem(items, "OP"); }, "OP skipped"},
         {"MUS07 missing its sector on track 28", [](Disk& d) { MustRemove(d, 28, 1); },
          [](std::vector<Item>& items) {
              Bytes& mus07 = Content(items, "MUS07");
              std::fill(mus07.begin() + 512, mus07.end(), 0);
-         }},
+         },
+         "MUS07 cut short (512 of 768 bytes read, the rest zeros)"},
+        {"PROG and OP missing, MUS00 short",
+         [](Disk& d) {
+             MustRemove(d, 2, 1);
+             MustRemove(d, 29, 1);
+             MustRemove(d, 27, 2);
+         },
+         [](std::vector<Item>& items) {
+             RemoveItem(items, "PROG");
+             RemoveItem(items, "OP");
+             Bytes& mus00 = Content(items, "MUS00");
+             std::fill(mus00.begin() + 256, mus00.end(), 0);
+         },
+         "PROG skipped, OP skipped, MUS00 cut short (256 of 512 bytes read, the rest zeros)"},
         {"no disk 0 tracks at all", [](Disk& d) { d.tracks.clear(); },
-         [](std::vector<Item>& items) { items.clear(); }},
+         [](std::vector<Item>& items) { items.clear(); }, "nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +140,9 @@ TEST(Cut, WritesEachItemThatCanBeRead) {
 
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, ProgressLines(items));
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.summary.empty()        ? ""
+                           : c.summary == "nothing" ? NothingCutLine(image)
+                                                    : NotWholeLine(image, c.summary));
         std::vector<std::string> names;
         for (const Item& item : items) {
             names.push_back(item.name);
@@ -158,49 +182,106 @@ TEST(Cut, ReportsAnOutputThatCannotBeCreatedAndGoesOn) {
     EXPECT_EQ(run.err, "d88cut: cannot write OP: Is a directory\n");
     ExpectTheOthersWhole(cwd, "OP");
     EXPECT_TRUE(std::filesystem::is_directory(cwd.File("OP")));
+    // Nothing but the items and the image: no temporary file is left.
+    EXPECT_EQ(cwd.List().size(), 13u);
 }
 
-TEST(Cut, ReportsAFailedWriteAndLeavesTheLinkAlone) {
+TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    Disk noOp = Standard2D();
+    noOp.tracks.erase(29);
+    const struct {
+        const char* what;
+        Bytes image;
+        bool olderOp;
+        std::string err;
+    } cases[] = {
+        {"OP skipped, an older OP in the folder", BuildDisk(noOp), true,
+         NotWholeLine("image.d88", "OP skipped (the OP here is from an earlier run)")},
+        {"OP skipped, none before", BuildDisk(noOp), false,
+         NotWholeLine("image.d88", "OP skipped")},
+        {"a PNG picture", png, false, NothingCutLine("image.d88")},
+        {"an empty file", {}, false, NothingCutLine("image.d88")},
+        {"text", Bytes(3000, 'a'), true, NothingCutLine("image.d88")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir cwd;
+        WriteFile(cwd.File("image.d88"), c.image);
+        if (c.olderOp) {
+            WriteFile(cwd.File("OP"), Bytes(10, 'x'));
+        }
+        const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        if (c.olderOp) {
+            EXPECT_EQ(ReadFile(cwd.File("OP")), Bytes(10, 'x'));
+        }
+    }
+}
+
+TEST(Cut, ReplacesALinkAndNeverWritesThroughIt) {
 #ifdef _WIN32
-    GTEST_SKIP() << "needs a symbolic link to /dev/full";
+    GTEST_SKIP() << "making symbolic links needs a privilege on Windows";
 #endif
+    TempDir elsewhere;
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
-    std::filesystem::create_symlink("/dev/full", cwd.File("MUS05"));
+    WriteFile(elsewhere.File("target"), Bytes(5, 't'));
+    std::filesystem::create_symlink(elsewhere.File("target"), cwd.File("PROG"));
+    std::filesystem::create_symlink(elsewhere.File("dangling"), cwd.File("OP"));
     const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, ProgressLines(FullPlan()));
-    EXPECT_EQ(run.err, "d88cut: cannot write MUS05: No space left on device\n");
-    ExpectTheOthersWhole(cwd, "MUS05");
-    // Neither the link nor what it points to is removed.
-    EXPECT_TRUE(std::filesystem::is_symlink(cwd.File("MUS05")));
-    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(elsewhere.File("target")), Bytes(5, 't'));
+    EXPECT_EQ(elsewhere.List(), std::vector<std::string>{"target"});
+    for (const char* name : {"PROG", "OP"}) {
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(cwd.File(name))))
+            << name;
+    }
+    ExpectTheOthersWhole(cwd, "");
 }
 
-TEST(Cut, AFullDiskLeavesOnlyWholeFiles) {
+TEST(Cut, AFullDiskKeepsTheOlderFileAndLeavesNoTemporaryFile) {
     if (!kCanLimitFileSize) {
         GTEST_SKIP() << "needs a limit on the size of the files a process writes";
     }
     // PROG is the one item larger than the limit; the rest still fit.
     const struct {
         const char* what;
-        std::function<void(const TempDir&)> prepare;
+        bool older;
+        std::string err;
     } cases[] = {
-        {"no PROG before", [](const TempDir&) {}},
-        {"an older PROG", [](const TempDir& cwd) { WriteFile(cwd.File("PROG"), Bytes(100, 'x')); }},
+        {"no files before", false, "d88cut: cannot write PROG: File too large\n"},
+        {"older files under every name", true,
+         "d88cut: cannot write PROG: File too large; the PROG already here is unchanged\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir cwd;
         WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
-        c.prepare(cwd);
+        std::vector<std::string> names = {"image.d88"};
+        for (const Item& item : FullPlan()) {
+            if (c.older) {
+                WriteFile(cwd.File(item.name), Bytes(100, 'x'));
+            }
+            if (c.older || item.name != "PROG") {
+                names.push_back(item.name);
+            }
+        }
+        std::sort(names.begin(), names.end());
         RunOptions options;
         options.fileSizeLimit = 20480;
         const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, ProgressLines(FullPlan()));
-        EXPECT_EQ(run.err, "d88cut: cannot write PROG: File too large\n");
-        EXPECT_FALSE(Exists(cwd.File("PROG")));
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(cwd.List(), names);
+        if (c.older) {
+            EXPECT_EQ(ReadFile(cwd.File("PROG")), Bytes(100, 'x'));
+        }
         ExpectTheOthersWhole(cwd, "PROG");
     }
 }

@@ -16,6 +16,9 @@
 namespace d88test {
 namespace {
 
+using namespace d88builder;
+using namespace d88image;
+
 Disk NamedDisk(const std::string& name, std::uint8_t mediaType = 0) {
     Disk disk;
     disk.name = name;
@@ -303,11 +306,14 @@ TEST(D88Image, EveryOpenClearsTheSelection) {
 TEST(D88Image, OpenRefusesADirectoryButNotADevice) {
     TempDir dir;
     D88Image image;
+    const int closed = LowestFreeDescriptor();
     errno = 0;
     EXPECT_FALSE(image.Open(dir.Path().c_str()));
     EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(image.GetDiskCount(), 0);
     EXPECT_FALSE(image.SelectDisk(0));
+    // Refused, the folder is not left open.
+    EXPECT_EQ(LowestFreeDescriptor(), closed);
 
 #ifdef _WIN32
     ASSERT_TRUE(image.Open("NUL"));
@@ -343,6 +349,18 @@ TEST(D88Image, OpenAgainClosesTheEarlierFile) {
     EXPECT_EQ(LowestFreeDescriptor(), closed);
     EXPECT_EQ(image.GetDiskCount(), 0);
     EXPECT_FALSE(image.SelectDisk(0));
+}
+
+TEST(D88Image, DestroyedOpenClosesItsFile) {
+    TempDir dir;
+    WriteFile(dir.File("one.d88"), Disks(1));
+    const int closed = LowestFreeDescriptor();
+    {
+        D88Image image;
+        ASSERT_TRUE(image.Open(dir.File("one.d88").c_str()));
+        ASSERT_GT(LowestFreeDescriptor(), closed);
+    }
+    EXPECT_EQ(LowestFreeDescriptor(), closed);
 }
 
 TEST(D88Image, NeverWritesTheImage) {

@@ -12,6 +12,9 @@
 namespace d88test {
 namespace {
 
+using namespace d88builder;
+using namespace d88image;
+
 TEST(Floptool, CutFilesAreSlicesOfTheFlatImage) {
     // Random data, sectors stored out of order, as real disks often are.
     Disk disk = Standard2D(true);

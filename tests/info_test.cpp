@@ -18,6 +18,9 @@
 namespace d88test {
 namespace {
 
+using namespace d88builder;
+using namespace d88image;
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -457,6 +460,12 @@ TEST(Info, ImagesWithoutADisk0SkipEveryItem) {
     }
 }
 
+#ifdef _WIN32
+const std::string kLostOutput = "d88info: cannot write the output: Bad file descriptor\n";
+#else
+const std::string kLostOutput = "d88info: cannot write the output: No space left on device\n";
+#endif
+
 TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(PlanDisk()));
@@ -480,14 +489,9 @@ TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
          {"d88info", "--help", "image.d88"},
          {},
          "Usage: d88info d88file\n"},
-        {"output that cannot be written",
-         {"d88info", "image.d88"},
-         lost,
-#ifdef _WIN32
-         "d88info: cannot write the output: Bad file descriptor\n"},
-#else
-         "d88info: cannot write the output: No space left on device\n"},
-#endif
+        {"output that cannot be written", {"d88info", "image.d88"}, lost, kLostOutput},
+        {"help that cannot be written", {"d88info", "--help"}, lost, kLostOutput},
+        {"the version, that cannot be written", {"d88info", "--version"}, lost, kLostOutput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -508,7 +512,7 @@ TEST(Info, HelpVersionAndAFileNamedLikeAnOption) {
         << help.out;
     const RunResult version = RunProgram(D88InfoPath(), {"d88info", "--version"}, cwd.Path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "d88info 1.1.0\n");
+    EXPECT_EQ(version.out, "d88info " D88CUT_VERSION "\n");
     const RunResult file = RunProgram(D88InfoPath(), {"d88info", "-x"}, cwd.Path());
     EXPECT_EQ(file.status, 0) << file.err;
     EXPECT_EQ(file.out.rfind("1 disk\ndisk 0: name \"PLAN\"", 0), 0u) << file.out;

@@ -21,7 +21,7 @@ endif()
 # pages rendered as HTML.
 if(SUFFIX STREQUAL ".exe")
   set(bindir .)
-  set(files d88cut.html d88info.html LICENSE.txt README.md)
+  set(files d88cut.html d88info.html LICENSE.txt README.md README.txt)
 else()
   set(bindir bin)
   set(files share/doc/d88cut/LICENSE share/doc/d88cut/README.md)

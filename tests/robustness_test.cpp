@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tool/plan.h"
 
 namespace d88test {
 namespace {
 
-// The reads d88cut makes, as runs: PROG, OP, and the MUS items as one run.
-struct Run {
-    std::int32_t track, c, h, r, length;
-};
-const Run kPlanRuns[] = {{2, 1, 0, 1, 0x8000}, {29, 14, 1, 1, 0xF00}, {27, 13, 1, 1, 22 * 256}};
+using namespace d88builder;
+using namespace d88image;
+
 
 struct Outcome {
     bool selected = false;
@@ -33,11 +32,15 @@ Outcome ReadAll(D88Image& image) {
     Outcome outcome;
     outcome.selected = image.SelectDisk(0);
     image.SetSectorRange(1, 16);
-    for (const Run& run : kPlanRuns) {
-        GuardedBuffer buffer(static_cast<std::size_t>(run.length));
-        const std::int32_t got =
-            image.ReadSectors(run.track, run.c, run.h, run.r, 1, buffer.Data(), run.length);
-        EXPECT_TRUE(got >= 0 && got <= run.length);
+    // The reads d88cut makes.
+    const Plan plan = MakePlan();
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        const PlanItem& item = plan.items[i];
+        const std::int32_t length = item.skip + item.length;
+        GuardedBuffer buffer(static_cast<std::size_t>(length));
+        const std::int32_t got = image.ReadSectors(item.track, item.c, item.h, item.r, item.n,
+                                                   buffer.Data(), length);
+        EXPECT_TRUE(got >= 0 && got <= length);
         EXPECT_TRUE(buffer.GuardsIntact());
         outcome.runs.push_back(buffer.Head(static_cast<std::size_t>(std::max(got, 0))));
     }
@@ -101,7 +104,7 @@ TEST(Robustness, HostileImagesEndAndCutOnlyWhatIsThere) {
         WriteFile(cwd.File("hostile.d88"), HostileImage(1 << 20, c.kind));
         const RunResult run = RunD88Cut({D88CutPath(), "hostile.d88"}, cwd.Path());
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.cuts ? "" : NothingCutLine("hostile.d88"));
         if (c.cuts) {
             EXPECT_EQ(cwd.List().size(), 13u);
             Bytes op;

@@ -14,6 +14,9 @@
 namespace d88test {
 namespace {
 
+using namespace d88builder;
+using namespace d88image;
+
 constexpr std::uint8_t kGuard = GuardedBuffer::kGuard;
 
 Bytes Fill(std::size_t size, std::uint8_t value) {
@@ -184,8 +187,8 @@ TEST_F(SectorTest, TrackTableEntriesOutsideTheDiskAreAbsent) {
     const std::uint32_t lastTrack = static_cast<std::uint32_t>(TrackOffset(second, 1));
     // Relative to the second disk, this points back at the first disk's track 0.
     const std::uint32_t backwards = 0u - (firstSize - kDiskHeaderSize);
-    second.trackOffsets = {{2, lastTrack}, {3, secondSize},  {4, secondSize + 1},
-                           {5, backwards}, {6, 0x80000000u}, {7, 0}};
+    second.trackOffsets = {{2, lastTrack},   {3, secondSize}, {4, secondSize + 1}, {5, backwards},
+                           {6, 0x80000000u}, {7, 0},          {8, 0xFFFFFFFFu}};
     Load(BuildImage({first, second}), 1);
 
     const struct {
@@ -201,6 +204,7 @@ TEST_F(SectorTest, TrackTableEntriesOutsideTheDiskAreAbsent) {
         {"an entry with its top bit set, pointing back", 5, 0, 0, kGuard},
         {"an entry of 0x80000000", 6, 0, 0, kGuard},
         {"an entry of 0", 7, 0, 0, kGuard},
+        {"an entry of 0xFFFFFFFF", 8, 0, 0, kGuard},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

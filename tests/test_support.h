@@ -12,7 +12,7 @@
 
 namespace d88test {
 
-using namespace d88builder;
+using Bytes = d88builder::Bytes;
 
 // A fresh folder, removed with everything in it when the holder goes, also
 // when an assertion has failed.
@@ -38,8 +38,8 @@ bool Exists(const std::string& path);
 
 // The builder's edits for a sector that the test knows is there; throws,
 // failing the test, when it is not.
-Sector& MustFind(Disk& disk, int track, int r);
-void MustRemove(Disk& disk, int track, int r);
+d88builder::Sector& MustFind(d88builder::Disk& disk, int track, int r);
+void MustRemove(d88builder::Disk& disk, int track, int r);
 
 // Room for `size` bytes with guard bytes behind it, to see whether a read
 // wrote past what it was given.
@@ -79,6 +79,12 @@ struct ExpectedItem {
 // Every file, in the order d88cut writes them.
 const std::vector<ExpectedItem>& ExpectedPlan();
 
+// What d88cut says on standard error after a run on `image` that cut
+// nothing, and after one in which only `items` (as "PROG skipped, MUS06 cut
+// short (...)") were not cut whole.
+std::string NothingCutLine(const std::string& image);
+std::string NotWholeLine(const std::string& image, const std::string& items);
+
 struct RunResult {
     int status = -1;  // exit status, or -1 when the process did not exit normally
     // What the process wrote, its line ends made "\n"...
@@ -98,15 +104,14 @@ struct RunOptions {
     // Standard output refuses every write: /dev/full, or on Windows a handle
     // open only for reading.
     bool unwritableOutput = false;
+    // Standard input is a pipe with nothing in it. Not on Windows.
+    bool pipeInput = false;
     // NAME=VALUE settings added to the environment. Not on Windows.
     std::vector<std::string> environment;
 };
 
-#ifdef _WIN32
-constexpr bool kCanLimitFileSize = false;
-#else
-constexpr bool kCanLimitFileSize = true;
-#endif
+// Whether RunOptions::fileSizeLimit works here: not on Windows.
+extern const bool kCanLimitFileSize;
 
 // Runs the built d88cut with these arguments (program name first) in the
 // folder cwd, capturing its output outside that folder.
@@ -117,6 +122,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::string& cwd, const RunOptions& options = {});
 // The number the next file opened would get; it grows if a file is left open.
 int LowestFreeDescriptor();
+
+// For the per-system files that start programs: the result of a run whose
+// standard output and error went to these files.
+RunResult Collect(int status, const std::string& outPath, const std::string& errPath);
 
 // The paths of the built programs.
 std::string D88CutPath();

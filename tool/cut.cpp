@@ -3,68 +3,133 @@
 #include <cerrno>
 #include <cstring>
 
-#include "image/file_status.h"
+#include "system/system.h"
 
-D88Image g_image;
+d88image::D88Image g_image;
 std::uint8_t g_cutBuffer[kCutBufferSize];
 std::FILE* g_outFile = nullptr;
 bool g_writeFailed = false;
 
 namespace {
 
-void ReportWriteFailure(const char* name, int error) {
+void ReportWriteFailure(const char* name, int error, bool keptEarlier) {
     // Progress lines first, so that one stream of both reads in order.
     std::fflush(stdout);
-    std::fprintf(stderr, "d88cut: cannot write %s: %s\n", name, std::strerror(error));
+    std::fprintf(stderr, "d88cut: cannot write %s: %s%s%s%s\n", name, std::strerror(error),
+                 keptEarlier ? "; the " : "", keptEarlier ? name : "",
+                 keptEarlier ? " already here is unchanged" : "");
     g_writeFailed = true;
 }
 
-// Removes a file that this run created or replaced but could not write
-// whole, so that no file under an item's name holds less than the item.
-// Only the regular file that was written, as `opened` describes it: never a
-// device, and never a symbolic link or what it points to.
-void RemoveIncomplete(const char* name, const FileStatus& opened) {
-    const FileStatus now = LinkStatusOf(name);
-    if (opened.regular && now.regular && now.device == opened.device && now.inode == opened.inode) {
-        std::remove(name);
-    }
+// A dot name that holds the item's name, so nobody takes a leftover for the
+// item; unique to this process, and to the attempt when a name is taken.
+// False when the name does not fit.
+bool TemporaryName(const char* name, int attempt, char (&temporary)[256]) {
+    const int size = std::snprintf(temporary, sizeof temporary, ".%s.d88cut-%ld-%d", name,
+                                   d88system::ProcessId(), attempt);
+    return size > 0 && static_cast<std::size_t>(size) < sizeof temporary;
 }
 
-}  // namespace
-
-bool CutFile(const char* name, std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
-             std::int32_t n, std::int32_t skip, std::int32_t length) {
-    if (!FitsCutBuffer(skip, length)) {
-        return false;
+// Writes the bytes to a new file and renames it over `name`; 0, or the
+// errno of the step that failed, with the temporary file removed.
+int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
+    char temporary[256];
+    errno = 0;
+    for (int attempt = 0; attempt < 100 && g_outFile == nullptr; ++attempt) {
+        if (!TemporaryName(name, attempt, temporary)) {
+            return ENAMETOOLONG;
+        }
+        g_outFile = d88system::CreateNewFile(temporary);
+        if (g_outFile == nullptr && errno != EEXIST) {
+            break;
+        }
     }
-    const std::int32_t wanted = skip + length;
-    const std::int32_t got = g_image.ReadSectors(track, c, h, r, n, g_cutBuffer, wanted);
-    if (got == 0) {
-        return false;
-    }
-    // What was not read must not carry an earlier item's bytes into this file.
-    std::memset(g_cutBuffer + got, 0, static_cast<std::size_t>(wanted - got));
-
-    std::printf("cutting ... %s\n", name);
-    g_outFile = std::fopen(name, "wb");
     if (g_outFile == nullptr) {
-        ReportWriteFailure(name, OpenError(name, errno));
-        return true;
+        return errno != 0 ? errno : EIO;
     }
     errno = 0;
-    const std::size_t size = static_cast<std::size_t>(length);
-    bool written = std::fwrite(g_cutBuffer + skip, 1, size, g_outFile) == size;
+    bool written = std::fwrite(bytes, 1, size, g_outFile) == size;
     int error = errno;
-    // Asked before the close, while the stream still names the file it wrote.
-    const FileStatus opened = StatusOf(g_outFile);
     if (std::fclose(g_outFile) != 0 && written) {
         written = false;
         error = errno;
     }
     g_outFile = nullptr;
-    if (!written) {
-        ReportWriteFailure(name, error != 0 ? error : EIO);
-        RemoveIncomplete(name, opened);
+    if (written) {
+        error = d88system::ReplaceFile(temporary, name);
+    } else if (error == 0) {
+        error = EIO;
     }
-    return true;
+    if (error != 0) {
+        std::remove(temporary);
+    }
+    return error;
+}
+
+}  // namespace
+
+ItemOutcome CutItem(const char* name, const PlanItem& item) {
+    const ItemOutcome outcome = ReadItem(g_image, item, g_cutBuffer, kCutBufferSize);
+    if (outcome.result == ItemResult::kSkipped) {
+        return outcome;
+    }
+    std::printf("cutting ... %s\n", name);
+    const bool existed = d88system::StatusOf(name).regular;
+    const int error =
+        ReplaceWith(name, g_cutBuffer + item.skip, static_cast<std::size_t>(item.length));
+    if (error != 0) {
+        ReportWriteFailure(name, error, existed);
+    }
+    return outcome;
+}
+
+bool CutFile(const char* name, std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
+             std::int32_t n, std::int32_t skip, std::int32_t length) {
+    PlanItem item = {};
+    item.track = track;
+    item.c = c;
+    item.h = h;
+    item.r = r;
+    item.n = n;
+    item.skip = skip;
+    item.length = length;
+    return CutItem(name, item).result != ItemResult::kSkipped;
+}
+
+void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
+                     const ItemOutcome* outcomes, const bool* earlier) {
+    std::int32_t incomplete = 0;
+    std::int32_t skipped = 0;
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        incomplete += outcomes[i].result != ItemResult::kWhole ? 1 : 0;
+        skipped += outcomes[i].result == ItemResult::kSkipped ? 1 : 0;
+    }
+    if (incomplete == 0) {
+        return;
+    }
+    if (skipped == plan.count) {
+        std::fprintf(out,
+                     "d88cut: nothing was cut; %s may not be a D88 image; d88info %s tells why\n",
+                     image, image);
+        return;
+    }
+    std::fputs("d88cut: not every item was cut whole:", out);
+    const char* between = " ";
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        const ItemOutcome& outcome = outcomes[i];
+        const char* name = plan.items[i].name;
+        if (outcome.result == ItemResult::kSkipped) {
+            std::fprintf(out, "%s%s skipped", between, name);
+            if (earlier[i]) {
+                std::fprintf(out, " (the %s here is from an earlier run)", name);
+            }
+        } else if (outcome.result == ItemResult::kShort) {
+            std::fprintf(out, "%s%s cut short (%d of %d bytes read, the rest zeros)", between, name,
+                         static_cast<int>(outcome.kept), static_cast<int>(plan.items[i].length));
+        } else {
+            continue;
+        }
+        between = ", ";
+    }
+    std::fprintf(out, "; d88info %s tells why\n", image);
 }

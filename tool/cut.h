@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "image/d88image.h"
+#include "tool/item.h"
 #include "tool/plan.h"
 
 // The one image of the run; destroying it after main closes the file.
-extern D88Image g_image;
+extern d88image::D88Image g_image;
 
 // Every item is assembled here from its first byte on.
 extern std::uint8_t g_cutBuffer[kCutBufferSize];
@@ -19,11 +20,25 @@ extern std::FILE* g_outFile;
 // Set once an output file could not be created, written or closed.
 extern bool g_writeFailed;
 
-// Reads skip + length bytes from the sectors starting at the given address
-// and writes the last length of them to the file name in the current
-// directory, replacing it. Bytes past a sector that could not be read are
-// written as zeros. Returns false, and touches no file, when not even the
-// first sector could be read or skip + length does not fit g_cutBuffer; a
-// failed write is reported on standard error and through g_writeFailed.
+// Reads the item from g_image and, unless it is skipped, prints its progress
+// line and writes its `length` bytes to the file `name` in the current
+// directory. The bytes go into a new temporary file there first, which is
+// renamed over the name only once it is whole: the name never holds half a
+// file, and a symbolic link of that name is replaced, never written
+// through. A failure is reported on standard error and through
+// g_writeFailed, and leaves whatever stood under the name as it was.
+ItemOutcome CutItem(const char* name, const PlanItem& item);
+
+// CutItem for the item at this address. Returns false, and touches no file,
+// when not even the first sector could be read or skip + length does not
+// fit g_cutBuffer.
 bool CutFile(const char* name, std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
              std::int32_t n, std::int32_t skip, std::int32_t length);
+
+// After a run in which not every item was cut whole, one line to `out` that
+// names each such item and what became of it, or that nothing was cut at
+// all, and points to d88info. `earlier[i]` says that a file of item i's name
+// stood in the folder, so a skipped item's file is from an earlier run.
+// Nothing when every item was cut whole.
+void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
+                     const ItemOutcome* outcomes, const bool* earlier);

@@ -4,18 +4,20 @@
 
 namespace {
 
-// One MUS item: its first sector counted from track 0, R 1, and its size in
-// bytes.
+// One MUS item: its first sector, counted over the whole disk from track 0,
+// R 1, and its size in bytes.
 struct CutEntry {
-    std::int32_t sector;
+    std::int32_t absoluteSector;
     std::int32_t length;
 };
 
-// Ends with a row whose sector is -1.
 const CutEntry kMusTable[] = {
-    {432, 512}, {434, 512}, {436, 256}, {437, 256}, {438, 512}, {440, 768},
-    {443, 768}, {446, 768}, {449, 768}, {452, 512}, {-1, -1},
+    {432, 512}, {434, 512}, {436, 256}, {437, 256}, {438, 512},
+    {440, 768}, {443, 768}, {446, 768}, {449, 768}, {452, 512},
 };
+
+static_assert(2 + sizeof kMusTable / sizeof kMusTable[0] == kPlanSize,
+              "PROG, OP and the MUS table");
 
 }  // namespace
 
@@ -28,19 +30,18 @@ Plan MakePlan() {
         2,
     };
     std::int32_t number = 0;
-    for (const CutEntry* entry = kMusTable; entry->sector > 0 && plan.count < kPlanSize;
-         ++entry, ++number) {
+    for (const CutEntry& entry : kMusTable) {
         // The plan's own sectors to a track, whatever range a reader is set to.
-        const std::int32_t track = entry->sector / kSectorsPerTrack;
+        const std::int32_t track = entry.absoluteSector / kSectorsPerTrack;
         PlanItem& item = plan.items[plan.count++];
-        std::snprintf(item.name, sizeof item.name, "MUS%02d", static_cast<int>(number));
+        std::snprintf(item.name, sizeof item.name, "MUS%02d", static_cast<int>(number++));
         item.track = track;
         item.c = track / 2;
         item.h = track % 2;
-        item.r = entry->sector % kSectorsPerTrack + kFirstSector;
+        item.r = entry.absoluteSector % kSectorsPerTrack + d88image::kFirstSector;
         item.n = 1;
         item.skip = 0;
-        item.length = entry->length;
+        item.length = entry.length;
     }
     return plan;
 }

@@ -8,7 +8,7 @@
 
 // The plan's disks number the sectors of every track from kFirstSector to
 // kLastSector.
-constexpr std::int32_t kSectorsPerTrack = kLastSector - kFirstSector + 1;
+constexpr std::int32_t kSectorsPerTrack = d88image::kLastSector - d88image::kFirstSector + 1;
 
 // One item: the address of its first sector, the bytes read and dropped at
 // the front, and the bytes that make its file.
@@ -23,7 +23,9 @@ struct PlanItem {
     std::int32_t length;
 };
 
-// What d88cut can hold of one item: skip + length must not exceed it.
+// The staging buffer that holds one item at a time: 1001 KiB, far more than
+// the largest item (PROG, 32 KiB). Its size is the bound that FitsCutBuffer
+// checks every item against, so no item can run past it.
 constexpr std::int32_t kCutBufferSize = 1025024;
 
 // True when skip and length are not negative and skip + length fits

@@ -1,0 +1,72 @@
+#pragma once
+// Everything that differs between POSIX systems and Windows, behind one
+// interface: system_posix.cpp and system_windows.cpp each implement it, and
+// CMake builds the one that fits. No other shipped file asks which system
+// it is built for.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace d88system {
+
+// What kind of file a stream or a path is.
+struct FileStatus {
+    bool exists = false;
+    bool directory = false;
+    bool regular = false;
+    // Bytes of a regular file; -1 for anything else.
+    std::int64_t size = -1;
+};
+
+// Of the file the stream is open on, so nothing can change between the open
+// and the question.
+FileStatus StatusOf(std::FILE* stream);
+// Of what the path names, following links.
+FileStatus StatusOf(const char* path);
+
+// The reason an fopen of `path` failed, given its errno, told the same way
+// on every system: Windows refuses a directory with EACCES, where POSIX
+// says EISDIR.
+int OpenError(const char* path, int error);
+
+// fseek with a 64-bit offset; long is 32 bits on Windows.
+bool Seek(std::FILE* file, std::int64_t offset, int origin);
+
+// Shift_JIS bytes as UTF-8 text, decoded as CP932, the Shift_JIS of the PC
+// tools that write D88 images, into `text`, which has room for `room`
+// bytes (three for each byte of Shift_JIS is always enough). Returns the
+// length of the text; false when the bytes do not decode or do not fit.
+bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
+                 std::size_t* length);
+
+// Whether text written to standard output is shown as UTF-8: the locale's
+// character set on POSIX, the console's code page on Windows. Sets the
+// locale from the environment.
+bool OutputTakesUtf8();
+
+// Creates the file for binary writing, failing with EEXIST when the name is
+// taken by anything at all, a symbolic link included: nothing is ever
+// written through an existing name. Null, with errno, on failure.
+std::FILE* CreateNewFile(const char* path);
+
+// Renames `from` over `to`, replacing a file or a symbolic link of that
+// name, never what a link points to. 0, or the errno of the failure.
+int ReplaceFile(const char* from, const char* to);
+
+// This process's ID, to make a name no other process uses.
+long ProcessId();
+
+// The folder the process works in, as a path; false when it does not fit.
+bool CurrentFolder(char* path, std::size_t size);
+
+// How many processes share this process's console: 1 when it was given a
+// console of its own, as when it is started from Explorer; 0 where there is
+// no such console (and on POSIX systems).
+int ConsoleProcessCount();
+
+// Writes the text to the console itself, not to standard output, and waits
+// until Enter is pressed there.
+void WaitForEnter(const char* text);
+
+}  // namespace d88system

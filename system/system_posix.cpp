@@ -1,0 +1,98 @@
+#include "system/system.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstring>
+
+namespace d88system {
+
+namespace {
+
+FileStatus ToFileStatus(const struct stat& status) {
+    FileStatus file;
+    file.exists = true;
+    file.directory = S_ISDIR(status.st_mode);
+    file.regular = S_ISREG(status.st_mode);
+    file.size = file.regular ? static_cast<std::int64_t>(status.st_size) : -1;
+    return file;
+}
+
+}  // namespace
+
+FileStatus StatusOf(std::FILE* stream) {
+    struct stat status;
+    return fstat(fileno(stream), &status) == 0 ? ToFileStatus(status) : FileStatus();
+}
+
+FileStatus StatusOf(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 ? ToFileStatus(status) : FileStatus();
+}
+
+int OpenError(const char*, int error) {
+    return error;
+}
+
+bool Seek(std::FILE* file, std::int64_t offset, int origin) {
+    return offset <= LONG_MAX && offset >= LONG_MIN &&
+           std::fseek(file, static_cast<long>(offset), origin) == 0;
+}
+
+bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
+                 std::size_t* length) {
+    // Where the C library lacks CP932, plain Shift_JIS.
+    iconv_t convert = iconv_open("UTF-8", "CP932");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        convert = iconv_open("UTF-8", "SHIFT_JIS");
+    }
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    // iconv takes its input as not const.
+    char* from = const_cast<char*>(bytes);
+    std::size_t fromLeft = size;
+    char* to = text;
+    std::size_t toLeft = room;
+    const bool whole =
+        iconv(convert, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1) &&
+        fromLeft == 0;
+    iconv_close(convert);
+    *length = room - toLeft;
+    return whole;
+}
+
+bool OutputTakesUtf8() {
+    const char* codeset = std::setlocale(LC_ALL, "") != nullptr ? nl_langinfo(CODESET) : nullptr;
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+std::FILE* CreateNewFile(const char* path) {
+    // "x": O_CREAT | O_EXCL, which also refuses a dangling symbolic link.
+    return std::fopen(path, "wbx");
+}
+
+int ReplaceFile(const char* from, const char* to) {
+    return std::rename(from, to) == 0 ? 0 : errno;
+}
+
+long ProcessId() {
+    return static_cast<long>(getpid());
+}
+
+bool CurrentFolder(char* path, std::size_t size) {
+    return getcwd(path, size) != nullptr;
+}
+
+int ConsoleProcessCount() {
+    return 0;
+}
+
+void WaitForEnter(const char*) {}
+
+}  // namespace d88system

@@ -1,0 +1,127 @@
+// Temporary folders and running programs on Windows.
+
+#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include "tests/test_support.h"
+
+namespace d88test {
+
+const bool kCanLimitFileSize = false;
+
+TempDir::TempDir() {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    // No mkdtemp: try fresh random names until one can be created.
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+        const std::filesystem::path candidate =
+            base / ("d88cut-test-" + std::to_string(random() % 100000000u));
+        if (std::filesystem::create_directory(candidate)) {
+            path = candidate.string();
+        }
+    }
+    if (path.empty()) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+}
+
+namespace {
+
+std::wstring Widen(const std::string& text) {
+    return std::filesystem::u8path(text).wstring();
+}
+
+// One argument as the C runtime splits a command line: quoted when it holds
+// a space or a quote, with backslashes doubled only before a quote.
+std::wstring Quote(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t ch : arg) {
+        if (ch == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(ch == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += ch;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
+HANDLE OpenForChild(const std::string& path, DWORD access) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileW(Widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& argv,
+                     const std::string& cwd, const RunOptions& options) {
+    TempDir capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+    WriteFile(outPath, {});
+    WriteFile(errPath, {});
+    std::fflush(nullptr);
+    if (options.fileSizeLimit != 0 || !options.environment.empty() || options.pipeInput) {
+        throw std::runtime_error("no file-size limit, environment or input pipe on Windows");
+    }
+    std::wstring commandLine;
+    for (const std::string& arg : argv) {
+        commandLine += (commandLine.empty() ? L"" : L" ") + Quote(Widen(arg));
+    }
+    // A handle that can only read stands for an output that refuses writes.
+    const HANDLE out =
+        OpenForChild(outPath, options.unwritableOutput ? GENERIC_READ : GENERIC_WRITE);
+    const HANDLE err = options.combineOutput ? out : OpenForChild(errPath, GENERIC_WRITE);
+    const HANDLE in = OpenForChild("NUL", GENERIC_READ);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    const bool started =
+        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                       nullptr, Widen(cwd).c_str(), &startup, &process);
+    DWORD code = 0;
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {out, options.combineOutput ? INVALID_HANDLE_VALUE : err, in}) {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        }
+    }
+    if (!started) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    return Collect(static_cast<int>(code), outPath, errPath);
+}
+
+int LowestFreeDescriptor() {
+    const int copy = _dup(_fileno(stderr));
+    if (copy >= 0) {
+        _close(copy);
+    }
+    return copy;
+}
+
+}  // namespace d88test

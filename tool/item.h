@@ -1,0 +1,51 @@
+#pragma once
+// How one item of the plan is read, and what became of it. d88cut writes
+// its files from this, and d88info reports it, so both tell the same story.
+
+#include <cstdint>
+
+#include "image/d88image.h"
+#include "tool/plan.h"
+
+enum class ItemResult {
+    kWhole,    // every byte read
+    kShort,    // the first sector read, then a sector that was not; the rest zeros
+    kSkipped,  // not even the first sector read: d88cut writes no file
+};
+
+// Why the read stopped, when it did.
+enum class UnreadReason {
+    kNone,         // the item was read whole
+    kCannotHold,   // skip + length does not fit the buffer, or N is out of range
+    kNoDisk,       // no disk is selected: the image has no disk 0
+    kNotFound,     // no record carries the sector's ID
+    kShortSector,  // the record holds fewer bytes than were wanted of it
+};
+
+struct ItemOutcome {
+    ItemResult result = ItemResult::kSkipped;
+    // skip + length, and how many of them were read.
+    std::int32_t wanted = 0;
+    std::int32_t read = 0;
+    // The item's bytes that were read: read less skip, never below 0.
+    std::int32_t kept = 0;
+    // The first and last sector the item reads; not set for kCannotHold.
+    d88image::SectorAddress first = {};
+    d88image::SectorAddress last = {};
+    // The first sector not read, and why; for kShortSector, the bytes the
+    // record holds of the `needed` that were asked of it.
+    UnreadReason reason = UnreadReason::kNone;
+    d88image::SectorAddress unread = {};
+    std::int32_t held = 0;
+    std::int32_t needed = 0;
+    // When every one of the `kept` bytes has the same value (and there is at
+    // least one), that value; otherwise -1.
+    std::int32_t everyByte = -1;
+};
+
+// Reads the item from the selected disk into buffer, which has room for
+// `size` bytes, and fills what was not read of skip + length with zeros.
+// Nothing is written to the buffer when the outcome is kCannotHold, or when
+// size is smaller than skip + length, which counts as kCannotHold too.
+ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
+                     std::int32_t size);

@@ -91,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Plan plan = MakePlan();
             for (std::int32_t i = 0; i < plan.count; ++i) {
                 const PlanItem& item = plan.items[i];
-                ReadRun(image, item.track, item.c, item.h, item.r, item.n,
-                        item.skip + item.length);
+                ReadRun(image, item.track, item.c, item.h, item.r, item.n, item.skip + item.length);
             }
         }
     }

@@ -1,12 +1,14 @@
 // libFuzzer target: the input is an image file, described as d88info
 // describes it, with disk names decoded from Shift_JIS on every other input.
-// Whatever the image holds, the description must be lines of printable
-// ASCII, with UTF-8 text only inside the quotes of a decoded disk name.
+// Whatever the image holds, the text must be lines of printable ASCII, with
+// UTF-8 text only inside the quotes of a decoded disk name, and the JSON
+// must parse with a real JSON parser.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "fuzz/memory_file.h"
 #include "image/d88image.h"
@@ -71,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(out != nullptr, "open_memstream");
     TextOptions options;
     options.utf8Names = size % 2 == 1;
-    PrintText(InspectImage(image, static_cast<std::int64_t>(size)), options, out);
+    const ImageInfo info = InspectImage(image, static_cast<std::int64_t>(size));
+    {
+        TextOut report(out, false);
+        PrintText(info, options, report);
+    }
     Check(std::fclose(out) == 0, "fclose");
 
     Check(length > 0 && text[length - 1] == '\n', "ends with a line break");
@@ -84,5 +90,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = stop + 1;
     }
     std::free(text);
+
+    // The JSON of the same description must parse, as UTF-8, whatever the
+    // image holds.
+    char* json = nullptr;
+    std::size_t jsonLength = 0;
+    std::FILE* jsonOut = open_memstream(&json, &jsonLength);
+    Check(jsonOut != nullptr, "open_memstream");
+    {
+        TextOut report(jsonOut, false);
+        PrintJson(info, report);
+    }
+    Check(std::fclose(jsonOut) == 0, "fclose");
+    const nlohmann::json document = nlohmann::json::parse(json, json + jsonLength, nullptr, false);
+    Check(!document.is_discarded(), "the JSON parses");
+    Check(document["items"].size() == 12 &&
+              document["disks"].size() == static_cast<std::size_t>(image.GetDiskCount()),
+          "the JSON holds every disk and item");
+    std::free(json);
     return 0;
 }

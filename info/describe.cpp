@@ -132,9 +132,9 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
     return disk;
 }
 
-// Why disk 0 cannot be a D88 disk, or null when it may be one: a header
-// that does not fit the file, no track inside the disk, or no track that
-// yields a single record.
+// Why disk 0 cannot be a D88 disk, or null when it may be one: no whole
+// header, a size field too small for one, no track inside what the file
+// holds of the disk, or no track that yields a single record.
 const char* NotD88(D88Image& image, std::int64_t fileSize) {
     std::uint8_t header[d88image::kDiskHeaderSize];
     if (image.GetDiskCount() == 0 || !image.ReadDiskHeader(0, header)) {
@@ -144,14 +144,14 @@ const char* NotD88(D88Image& image, std::int64_t fileSize) {
     if (size < static_cast<std::uint32_t>(d88image::kDiskHeaderSize)) {
         return "its disk-size field is smaller than a disk header";
     }
-    if (fileSize >= 0 && size > fileSize) {
-        return "its disk-size field is larger than the file";
-    }
+    // A disk cut off at its end is still a disk: what counts is the part of
+    // it that the file holds.
+    const std::int64_t end =
+        fileSize >= 0 && fileSize < static_cast<std::int64_t>(size) ? fileSize : size;
     bool inside = false;
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
-        const std::uint32_t entry = ReadU32Le(header + d88image::kTrackTableOffset + 4 * track);
-        inside = inside ||
-                 (entry >= static_cast<std::uint32_t>(d88image::kDiskHeaderSize) && entry < size);
+        const std::int64_t entry = ReadU32Le(header + d88image::kTrackTableOffset + 4 * track);
+        inside = inside || (entry >= d88image::kDiskHeaderSize && entry < end);
     }
     if (!inside) {
         return "no track-table entry points inside the disk";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/d88image.h"
+#include "info/text_out.h"
 #include "tool/item.h"
 #include "tool/plan.h"
 
@@ -112,7 +113,12 @@ struct TextOptions {
 
 // The report as lines of printable ASCII, UTF-8 text appearing only inside
 // a decoded disk name.
-void PrintText(const ImageInfo& info, const TextOptions& options, std::FILE* out);
+void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out);
+
+// The same report as one JSON document (RFC 8259, UTF-8), with every fact of
+// the text and the raw values behind its words; d88info.schema.json names
+// each field.
+void PrintJson(const ImageInfo& info, TextOut& out);
 
 // The text of a Shift_JIS string as UTF-8; false, and `text` empty, when it
 // does not decode or holds a control character.

@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
         std::fputs(
             "Shows the disks of a D88 floppy-disk image with the IDs of each track's records,\n"
             "marks what is odd about them, and says what d88cut would cut from disk 0.\n"
+            "  --json     write the same report as one JSON document\n"
             "  --help     show this and exit\n"
             "  --version  show the version and exit\n",
             stdout);
@@ -32,22 +33,33 @@ int main(int argc, char* argv[]) {
         std::printf("d88info %s\n", D88CUT_VERSION);
         return FinishOutput("d88info") ? 0 : 1;
     }
+    const bool json = argc == 3 && std::strcmp(argv[1], "--json") == 0;
+    const char* path = json ? argv[2] : argc == 2 ? argv[1] : nullptr;
     // An option it does not know, unless a file has that name.
     const d88system::FileStatus file =
-        argc == 2 ? d88system::StatusOf(argv[1]) : d88system::FileStatus();
-    if (argc != 2 || (argv[1][0] == '-' && !file.exists)) {
+        path != nullptr ? d88system::StatusOf(path) : d88system::FileStatus();
+    if (path == nullptr || (path[0] == '-' && !file.exists)) {
         PrintUsage(stderr, argc, argv);
         return 1;
     }
     d88image::D88Image image;
-    if (!image.Open(argv[1])) {
-        std::fprintf(stderr, "d88info: cannot open %s: %s\n", argv[1], std::strerror(errno));
+    if (!image.Open(path)) {
+        std::fprintf(stderr, "d88info: cannot open %s: %s\n", path, std::strerror(errno));
         return 1;
     }
-    TextOptions options;
-    // Where the console takes UTF-8, disk names are shown decoded.
-    options.utf8Names = d88system::OutputTakesUtf8();
-    PrintText(InspectImage(image, file.size), options, stdout);
+    const ImageInfo info = InspectImage(image, file.size);
+    {
+        TextOut out(stdout, d88system::IsConsole(stdout));
+        if (json) {
+            PrintJson(info, out);
+        } else {
+            TextOptions options;
+            // Disk names are shown decoded where the output takes UTF-8: a
+            // UTF-8 locale, or a Windows console, which is given Unicode.
+            options.utf8Names = d88system::IsConsole(stdout) || d88system::OutputTakesUtf8();
+            PrintText(info, options, out);
+        }
+    }
     const bool outputWritten = FinishOutput("d88info");
     WaitIfConsoleOfItsOwn("d88info", false);
     return outputWritten ? 0 : 1;

@@ -26,30 +26,30 @@ bool HasByteBeyondAscii(const std::string& text) {
 // Quoted; the quote and the backslash are escaped too, so the line stays
 // unambiguous. With utf8Names, a name that decodes from Shift_JIS keeps its
 // decoded characters past ASCII.
-void PrintName(std::FILE* out, const DiskInfo& disk, bool utf8Names) {
+void PrintName(TextOut& out, const DiskInfo& disk, bool utf8Names) {
     const bool decoded = utf8Names && disk.nameDecodes && HasByteBeyondAscii(disk.name);
-    std::fputc('"', out);
+    out.Put('"');
     for (const char ch : decoded ? disk.nameText : disk.name) {
         const unsigned char value = static_cast<unsigned char>(ch);
         if ((value >= 0x20 && value <= 0x7E && value != '"' && value != '\\') ||
             (decoded && value >= 0x80)) {
-            std::fputc(value, out);
+            out.Put(ch);
         } else {
-            std::fprintf(out, "\\x%02X", static_cast<unsigned>(value));
+            out.Printf("\\x%02X", static_cast<unsigned>(value));
         }
     }
-    std::fputc('"', out);
+    out.Put('"');
 }
 
 // The controller's status byte, in words.
-void PrintStatus(std::FILE* out, std::uint8_t status) {
+void PrintStatus(TextOut& out, std::uint8_t status) {
     switch (status) {
-        case 0x10: std::fputs("deleted data", out); break;
-        case 0xA0: std::fputs("ID CRC error", out); break;
-        case 0xB0: std::fputs("data CRC error", out); break;
-        case 0xE0: std::fputs("no address mark", out); break;
-        case 0xF0: std::fputs("no data mark", out); break;
-        default: std::fprintf(out, "status 0x%02X", static_cast<unsigned>(status)); break;
+        case 0x10: out.Put("deleted data"); break;
+        case 0xA0: out.Put("ID CRC error"); break;
+        case 0xB0: out.Put("data CRC error"); break;
+        case 0xE0: out.Put("no address mark"); break;
+        case 0xF0: out.Put("no data mark"); break;
+        default: out.Printf("status 0x%02X", static_cast<unsigned>(status)); break;
     }
 }
 
@@ -57,50 +57,50 @@ void PrintStatus(std::FILE* out, std::uint8_t status) {
 // one, and ")" once the record is done, if it had any.
 class Parts {
 public:
-    explicit Parts(std::FILE* out) : out(out) {}
-    void Next(const char* between) { std::fputs(count++ == 0 ? "(" : between, out); }
+    explicit Parts(TextOut& to) : out(to) {}
+    void Next(const char* between) { out.Put(count++ == 0 ? "(" : between); }
     void Close() {
         if (count > 0) {
-            std::fputc(')', out);
+            out.Put(')');
         }
     }
 
 private:
-    std::FILE* out;
+    TextOut& out;
     int count = 0;
 };
 
 // A byte that is 0 on a plain record: its word for the usual value, any
 // other value as it stands.
-void PrintFlag(std::FILE* out, Parts& parts, std::uint8_t value, std::uint8_t usual,
-               const char* word, const char* field) {
+void PrintFlag(TextOut& out, Parts& parts, std::uint8_t value, std::uint8_t usual, const char* word,
+               const char* field) {
     if (value == 0) {
         return;
     }
     parts.Next(", ");
     if (value == usual) {
-        std::fputs(word, out);
+        out.Put(word);
     } else {
-        std::fprintf(out, "%s 0x%02X", field, static_cast<unsigned>(value));
+        out.Printf("%s 0x%02X", field, static_cast<unsigned>(value));
     }
 }
 
 // The record's R, then in parentheses its own C, H and N where they are not
 // the track's, and its marks after commas.
-void PrintRecord(std::FILE* out, const TrackInfo& track, const RecordInfo& record) {
-    std::fprintf(out, " %d", record.r);
+void PrintRecord(TextOut& out, const TrackInfo& track, const RecordInfo& record) {
+    out.Printf(" %d", record.r);
     Parts parts(out);
     if (record.foreignId) {
         parts.Next(" ");
-        std::fprintf(out, "C %d H %d", record.c, record.h);
+        out.Printf("C %d H %d", record.c, record.h);
     }
     if (!track.sizeCodesAgree) {
         parts.Next(" ");
-        std::fprintf(out, "N %d", record.n);
+        out.Printf("N %d", record.n);
     }
     if (record.oddSize) {
         parts.Next(", ");
-        std::fprintf(out, "%u bytes", static_cast<unsigned>(record.dataSize));
+        out.Printf("%u bytes", static_cast<unsigned>(record.dataSize));
     }
     if (record.status != 0) {
         parts.Next(", ");
@@ -110,7 +110,7 @@ void PrintRecord(std::FILE* out, const TrackInfo& track, const RecordInfo& recor
     PrintFlag(out, parts, record.density, 0x40, "FM", "density");
     if (record.repeated) {
         parts.Next(", ");
-        std::fputs("repeated", out);
+        out.Put("repeated");
     }
     parts.Close();
 }
@@ -118,125 +118,134 @@ void PrintRecord(std::FILE* out, const TrackInfo& track, const RecordInfo& recor
 // C and H are given once when every record agrees with the track index, N
 // once when all agree. A sector count that disagrees with the records
 // listed follows the number of records.
-void PrintTrack(std::FILE* out, const TrackInfo& track) {
+void PrintTrack(TextOut& out, const TrackInfo& track) {
     const int count = static_cast<int>(track.records.size());
-    std::fprintf(out, "  track %3d: %s%d %s", static_cast<int>(track.index),
-                 track.cutOff ? "over " : "", count, Plural(count, "record", "records"));
+    out.Printf("  track %3d: %s%d %s", static_cast<int>(track.index), track.cutOff ? "over " : "",
+               count, Plural(count, "record", "records"));
     if (track.countsDisagree) {
         if (track.lowestCount == track.highestCount) {
-            std::fprintf(out, " (sector count %u)", static_cast<unsigned>(track.lowestCount));
+            out.Printf(" (sector count %u)", static_cast<unsigned>(track.lowestCount));
         } else {
-            std::fprintf(out, " (sector counts %u to %u)", static_cast<unsigned>(track.lowestCount),
-                         static_cast<unsigned>(track.highestCount));
+            out.Printf(" (sector counts %u to %u)", static_cast<unsigned>(track.lowestCount),
+                       static_cast<unsigned>(track.highestCount));
         }
     }
     if (track.idsAgree) {
-        std::fprintf(out, ", C %d H %d", static_cast<int>(track.index / 2),
-                     static_cast<int>(track.index % 2));
+        out.Printf(", C %d H %d", static_cast<int>(track.index / 2),
+                   static_cast<int>(track.index % 2));
     }
     if (track.sizeCodesAgree) {
-        std::fprintf(out, ", N %d", track.records.front().n);
+        out.Printf(", N %d", track.records.front().n);
     }
-    std::fputs(", R", out);
+    out.Put(", R");
     for (const RecordInfo& record : track.records) {
         PrintRecord(out, track, record);
     }
-    std::fputs(track.cutOff ? " ...\n" : "\n", out);
+    out.Put(track.cutOff ? " ...\n" : "\n");
 }
 
-void PrintDiskSize(std::FILE* out, const DiskInfo& disk) {
+void PrintDiskSize(TextOut& out, const DiskInfo& disk) {
     const unsigned long size = disk.sizeField;
     const long long bytes = disk.sizeNoteBytes;
     switch (disk.sizeNote) {
         case SizeNote::kNone: break;
         case SizeNote::kBelowHeader:
-            std::fprintf(out, ", size field %lu bytes, less than its header", size);
+            out.Printf(", size field %lu bytes, less than its header", size);
             break;
         case SizeNote::kPastFile:
-            std::fprintf(out, ", size field %lu bytes, %lld to the end of the file", size, bytes);
+            out.Printf(", cut short: its size field asks for %lu bytes, the file holds %lld", size,
+                       bytes);
             break;
         case SizeNote::kTrailing:
-            std::fprintf(out, ", size field %lu bytes, then %lld bytes that make no disk", size,
-                         bytes);
+            out.Printf(", size field %lu bytes, then %lld bytes that make no disk", size, bytes);
             break;
     }
 }
 
-void PrintDisk(std::FILE* out, const DiskInfo& disk, const TextOptions& options) {
-    std::fprintf(out, "disk %d: ", static_cast<int>(disk.index));
+void PrintDisk(TextOut& out, const DiskInfo& disk, const TextOptions& options) {
+    out.Printf("disk %d: ", static_cast<int>(disk.index));
     if (!disk.readable) {
-        std::fputs("its header can no longer be read\n", out);
+        out.Put("its header can no longer be read\n");
         return;
     }
-    std::fputs("name ", out);
+    out.Put("name ");
     PrintName(out, disk, options.utf8Names);
-    std::fprintf(out, ", media 0x%02X", static_cast<unsigned>(disk.mediaType));
+    out.Printf(", media 0x%02X", static_cast<unsigned>(disk.mediaType));
     if (disk.mediaName != nullptr) {
-        std::fprintf(out, " (%s)", disk.mediaName);
+        out.Printf(" (%s)", disk.mediaName);
     }
     if (disk.writeProtect != 0) {
-        std::fprintf(out, ", write-protected (0x%02X)", static_cast<unsigned>(disk.writeProtect));
+        out.Printf(", write-protected (0x%02X)", static_cast<unsigned>(disk.writeProtect));
     }
     PrintDiskSize(out, disk);
-    std::fputc('\n', out);
+    out.Put('\n');
     for (const TrackInfo& track : disk.tracks) {
         PrintTrack(out, track);
     }
 }
 
-void PrintAddress(std::FILE* out, const SectorAddress& at) {
-    std::fprintf(out, "track %d C %d H %d R %d", static_cast<int>(at.track), static_cast<int>(at.c),
-                 static_cast<int>(at.h), static_cast<int>(at.r));
+void PrintAddress(TextOut& out, const SectorAddress& at) {
+    out.Printf("track %d C %d H %d R %d", static_cast<int>(at.track), static_cast<int>(at.c),
+               static_cast<int>(at.h), static_cast<int>(at.r));
 }
 
 // What d88cut does with the item, and the first and the last sector it reads.
-void PrintItem(std::FILE* out, const ItemInfo& info) {
+void PrintItem(TextOut& out, const ItemInfo& info) {
     const ItemOutcome& outcome = info.outcome;
-    std::fprintf(out, "  %-5s %5d bytes", info.item.name, static_cast<int>(info.item.length));
+    out.Printf("  %-5s %5d bytes", info.item.name, static_cast<int>(info.item.length));
     if (outcome.reason == UnreadReason::kCannotHold) {
-        std::fputs(": skipped; not an item d88cut can hold\n", out);
+        out.Put(": skipped; not an item d88cut can hold\n");
         return;
     }
-    std::fputs(", ", out);
+    out.Put(", ");
     PrintAddress(out, outcome.first);
-    std::fputs(" to ", out);
+    out.Put(" to ");
     PrintAddress(out, outcome.last);
-    std::fputs(": ", out);
+    out.Put(": ");
     switch (outcome.result) {
-        case ItemResult::kWhole: std::fputs("cut whole\n", out); return;
-        case ItemResult::kSkipped: std::fputs("skipped", out); break;
+        case ItemResult::kWhole:
+            out.Put("cut whole");
+            if (outcome.everyByte >= 0) {
+                out.Printf(", every byte 0x%02X", static_cast<unsigned>(outcome.everyByte));
+            }
+            out.Put('\n');
+            return;
+        case ItemResult::kSkipped: out.Put("skipped"); break;
         case ItemResult::kShort:
-            std::fprintf(out, "cut short, %d of %d bytes read, the rest zeros",
-                         static_cast<int>(outcome.kept), static_cast<int>(info.item.length));
+            out.Printf("cut short, %d of %d bytes read, the rest zeros",
+                       static_cast<int>(outcome.kept), static_cast<int>(info.item.length));
+            if (outcome.everyByte >= 0) {
+                out.Printf(", every byte read 0x%02X", static_cast<unsigned>(outcome.everyByte));
+            }
             break;
     }
     if (outcome.reason == UnreadReason::kNoDisk) {
-        std::fputs("; there is no disk 0\n", out);
+        out.Put("; there is no disk 0\n");
         return;
     }
-    std::fputs("; ", out);
+    out.Put("; ");
     PrintAddress(out, outcome.unread);
-    std::fprintf(out, " N %d ", static_cast<int>(outcome.unread.n));
+    out.Printf(" N %d ", static_cast<int>(outcome.unread.n));
     if (outcome.reason == UnreadReason::kNotFound) {
-        std::fputs("not found\n", out);
+        out.Put("not found\n");
     } else {
-        std::fprintf(out, "holds only %d of %d bytes\n", static_cast<int>(outcome.held),
-                     static_cast<int>(outcome.needed));
+        out.Printf("holds only %d of %d bytes\n", static_cast<int>(outcome.held),
+                   static_cast<int>(outcome.needed));
     }
 }
 
 }  // namespace
 
-void PrintText(const ImageInfo& info, const TextOptions& options, std::FILE* out) {
-    std::fprintf(out, "%d %s\n", static_cast<int>(info.diskCount),
-                 Plural(info.diskCount, "disk", "disks"));
+void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out) {
+    out.Printf("%d %s\n", static_cast<int>(info.diskCount),
+               Plural(info.diskCount, "disk", "disks"));
     if (info.verdict != nullptr) {
-        std::fprintf(out, "disk 0 does not look like a D88 image: %s\n", info.verdict);
+        out.Printf("disk 0 does not look like a D88 image: %s\n", info.verdict);
     }
     for (const DiskInfo& disk : info.disks) {
         PrintDisk(out, disk, options);
     }
-    std::fputs("what d88cut would write from disk 0:\n", out);
+    out.Put("what d88cut would write from disk 0:\n");
     for (const ItemInfo& item : info.items) {
         PrintItem(out, item);
     }

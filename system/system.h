@@ -45,6 +45,15 @@ bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t ro
 // locale from the environment.
 bool OutputTakesUtf8();
 
+// Whether the stream is a console window (never on POSIX systems, whose
+// terminals take the bytes as they are).
+bool IsConsole(std::FILE* stream);
+
+// Writes UTF-8 text to the console behind the stream as Unicode, so that it
+// shows right whatever the console's code page; the stream's own buffer is
+// flushed first. False when that fails.
+bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size);
+
 // Creates the file for binary writing, failing with EEXIST when the name is
 // taken by anything at all, a symbolic link included: nothing is ever
 // written through an existing name. Null, with errno, on failure.
@@ -52,7 +61,7 @@ std::FILE* CreateNewFile(const char* path);
 
 // Renames `from` over `to`, replacing a file or a symbolic link of that
 // name, never what a link points to. 0, or the errno of the failure.
-int ReplaceFile(const char* from, const char* to);
+int RenameOver(const char* from, const char* to);
 
 // This process's ID, to make a name no other process uses.
 long ProcessId();

@@ -72,12 +72,20 @@ bool OutputTakesUtf8() {
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+bool IsConsole(std::FILE*) {
+    return false;
+}
+
+bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size) {
+    return std::fwrite(text, 1, size, stream) == size;
+}
+
 std::FILE* CreateNewFile(const char* path) {
     // "x": O_CREAT | O_EXCL, which also refuses a dangling symbolic link.
     return std::fopen(path, "wbx");
 }
 
-int ReplaceFile(const char* from, const char* to) {
+int RenameOver(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : errno;
 }
 

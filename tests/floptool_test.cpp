@@ -13,7 +13,6 @@ namespace d88test {
 namespace {
 
 using namespace d88builder;
-using namespace d88image;
 
 TEST(Floptool, CutFilesAreSlicesOfTheFlatImage) {
     // Random data, sectors stored out of order, as real disks often are.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -178,6 +180,16 @@ TEST(Info, MarksWhatIsOddAboutARecord) {
         {"more data than the size code says", [](Track& t) { t[1].data.resize(1024); },
          "R 1 2(1024 bytes) 3"},
         {"a repeated ID", [](Track& t) { t[2].r = 1; }, "R 1 2 1(repeated)"},
+        {"repeated IDs that do not sort first",
+         [](Track& t) {
+             t[0].r = 3;
+             t[1].r = 3;
+             t[2].r = 2;
+             t.push_back(Full(0, 0, 2, 1));
+         },
+         "R 3 3(repeated) 2 2(repeated)"},
+        {"a size code past any real one", [](Track& t) { t[1].n = 200; },
+         "R 1(N 1) 2(N 200, 256 bytes) 3(N 1)"},
         {"several marks and an ID of its own",
          [](Track& t) {
              t[1].c = 9;
@@ -194,9 +206,12 @@ TEST(Info, MarksWhatIsOddAboutARecord) {
         c.change(disk.tracks[0]);
         const RunResult run = RunInfo(BuildDisk(disk));
         ASSERT_EQ(run.status, 0);
-        const std::string prefix = c.line.find("C 9") == std::string::npos
-                                       ? "  track   0: 3 records, C 0 H 0, N 1, "
-                                       : "  track   0: 3 records, N 1, ";
+        const std::string records =
+            "  track   0: " + std::to_string(disk.tracks[0].size()) + " records";
+        const std::string prefix = c.line.find("C 9") != std::string::npos ? records + ", N 1, "
+                                   : c.line.find("N 200") != std::string::npos
+                                       ? records + ", C 0 H 0, "
+                                       : records + ", C 0 H 0, N 1, ";
         EXPECT_TRUE(HasLine(Lines(run.out), prefix + c.line)) << run.out;
     }
 }
@@ -247,8 +262,12 @@ TEST(Info, SaysWhatIsOddAboutADisk) {
     } cases[] = {
         {"write-protected", BuildDisk(guarded), start + ", write-protected (0x10)"},
         {"a size field past the end of the file", BuildImage({plain, claimsMore}),
-         "disk 1: name \"TEST\", media 0x00 (2D), size field " + std::to_string(one.size() + 1000) +
-             " bytes, " + std::to_string(one.size()) + " to the end of the file"},
+         "disk 1: name \"TEST\", media 0x00 (2D), cut short: its size field asks for " +
+             std::to_string(one.size() + 1000) + " bytes, the file holds " +
+             std::to_string(one.size())},
+        {"missing its last byte", Bytes(one.begin(), one.end() - 1),
+         start + ", cut short: its size field asks for " + std::to_string(one.size()) +
+             " bytes, the file holds " + std::to_string(one.size() - 1)},
         {"bytes after the last disk that make no disk", trailing,
          start + ", size field " + std::to_string(one.size()) +
              " bytes, then 100 bytes that make no disk"},
@@ -262,6 +281,104 @@ TEST(Info, SaysWhatIsOddAboutADisk) {
         EXPECT_TRUE(HasLine(Lines(run.out), c.line)) << run.out;
         EXPECT_EQ(run.out.find("does not look like"), std::string::npos) << run.out;
     }
+}
+
+TEST(Info, ListsADiskWhoseOnlyTrackIsNotTrack0) {
+    Disk disk;
+    disk.tracks[5] = StandardTrack(5);
+    const RunResult run = RunInfo(BuildDisk(disk));
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_EQ(lines.at(1), "disk 0: name \"TEST\", media 0x00 (2D)");
+    EXPECT_EQ(lines.at(2).rfind("  track   5: 16 records, C 2 H 1, N 1, R 1 2 3", 0), 0u);
+    EXPECT_EQ(lines.at(3), "what d88cut would write from disk 0:");
+}
+
+TEST(Info, SaysWhenEveryByteOfAnItemIsOneValue) {
+    Disk blank = Standard2D();
+    for (auto& [index, track] : blank.tracks) {
+        for (Sector& sector : track) {
+            sector.data.assign(256, 0xE5);
+        }
+    }
+    MustRemove(blank, 27, 14);
+    const std::vector<std::string> lines = Lines(RunInfo(BuildDisk(blank)).out);
+    const std::string prog = ItemLine(lines, "PROG");
+    EXPECT_EQ(prog.substr(prog.find(": ")), ": cut whole, every byte 0xE5");
+    const std::string mus06 = ItemLine(lines, "MUS06");
+    EXPECT_EQ(mus06.substr(mus06.find(": ")),
+              ": cut short, 512 of 768 bytes read, the rest zeros, every byte read 0xE5; "
+              "track 27 C 13 H 1 R 14 N 1 not found");
+    // Real data says nothing of the kind.
+    const std::string op = ItemLine(Lines(RunInfo(BuildDisk(Standard2D())).out), "OP");
+    EXPECT_EQ(op.substr(op.find(": ")), ": cut whole");
+}
+
+TEST(Info, SaysWhenAHeaderCanNoLongerBeRead) {
+    TempDir work;
+    const std::string path = work.File("image.d88");
+    Disk plain;
+    plain.tracks[0] = StandardTrack(0);
+    WriteFile(path, BuildImage({plain, plain}));
+    D88Image image;
+    ASSERT_TRUE(image.Open(path.c_str()));
+    ASSERT_EQ(image.GetDiskCount(), 2);
+    // The file shrinks after Open counted its disks.
+    std::filesystem::resize_file(path, BuildDisk(plain).size() + 10);
+    const ImageInfo info = InspectImage(image, -1);
+    ASSERT_EQ(info.disks.size(), 2u);
+    EXPECT_TRUE(info.disks[0].readable);
+    EXPECT_FALSE(info.disks[1].readable);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        TextOut text(out, false);
+        PrintText(info, TextOptions(), text);
+    }
+    std::rewind(out);
+    std::string printed;
+    for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) {
+        printed += static_cast<char>(ch);
+    }
+    std::fclose(out);
+    EXPECT_TRUE(HasLine(Lines(printed), "disk 1: its header can no longer be read")) << printed;
+}
+
+TEST(Info, TextForAConsoleIsHandedOverWholeLinesAtATime) {
+    // A Windows console gets the text as Unicode; elsewhere the console call
+    // writes the bytes, so what the console path holds and hands over can be
+    // compared with the stream's own.
+    Disk disk = Standard2D();
+    disk.name = "\x83\x51\x81\x5B\x83\x80";
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildImage({disk, disk, disk}));
+    D88Image image;
+    ASSERT_TRUE(image.Open(work.File("image.d88").c_str()));
+    const ImageInfo info = InspectImage(image, -1);
+    std::string printed[2];
+    for (bool console : {false, true}) {
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        {
+            TextOut text(out, console);
+            TextOptions options;
+            options.utf8Names = true;
+            PrintText(info, options, text);
+        }
+        std::fflush(out);
+        std::rewind(out);
+        for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) {
+            printed[console ? 1 : 0] += static_cast<char>(ch);
+        }
+        std::fclose(out);
+    }
+#ifdef _WIN32
+    // A file is no console: the console call refuses it.
+    EXPECT_EQ(printed[1], "");
+#else
+    EXPECT_GT(printed[0].size(), 3 * 4096u);
+    EXPECT_EQ(printed[1], printed[0]);
+#endif
 }
 
 TEST(Info, CleanImagesShowNoneOfTheMarks) {
@@ -292,6 +409,10 @@ TEST(Info, GivesAVerdictOnFilesThatAreNotD88Images) {
     while (prose.size() < 3000) {
         prose += "A floppy-disk image is not a text file, and this is not an image. ";
     }
+    Disk small;
+    small.tracks[0] = StandardTrack(0);
+    small.diskSize = 0x2AF;
+    const Bytes smallSize = BuildDisk(small);
     Disk noTracks;
     Disk emptyTracks;
     emptyTracks.tracks[0] = {Record(0, 0, 1, 1)};
@@ -301,9 +422,11 @@ TEST(Info, GivesAVerdictOnFilesThatAreNotD88Images) {
         Bytes bytes;
         std::string reason;
     } cases[] = {
-        {"a PNG picture", png, "its disk-size field is larger than the file"},
+        {"a PNG picture", png, "no track-table entry points inside the disk"},
         {"a text file", Bytes(prose.begin(), prose.end()),
-         "its disk-size field is larger than the file"},
+         "no track-table entry points inside the disk"},
+        {"a size field below a header's 0x2B0 bytes", smallSize,
+         "its disk-size field is smaller than a disk header"},
         {"a file shorter than a header", Bytes(100, 'x'), "the file is shorter than a disk header"},
         {"a bare disk header", BuildDisk(noTracks), "no track-table entry points inside the disk"},
         {"tracks without a readable record", BuildDisk(emptyTracks),
@@ -335,6 +458,12 @@ TEST(Info, DecodesShiftJis) {
         {"a lead byte without its trail", "\x83", false, ""},
         {"a byte that is no character", "\x83\xFF", false, ""},
         {"a control character", "A\x01", false, ""},
+        {"DEL", "\x83\x51\x7F", false, ""},
+        {"a C1 control", "\x83\x51\x80", false, ""},
+        // CP932, not plain Shift_JIS: 0x5C is a backslash, not a yen sign,
+        // and NEC's row 13 holds circled digits.
+        {"a backslash", "\x83\x51\x5C", true, "\xE3\x82\xB2\\"},
+        {"a circled digit", "\x87\x40", true, "\xE2\x91\xA0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,10 +589,14 @@ TEST(Info, ImagesWithoutADisk0SkipEveryItem) {
     }
 }
 
+// Windows' C runtime keeps no reason for a short text lost at the final
+// flush, and says "Bad file descriptor" of a long one lost on the way.
 #ifdef _WIN32
 const std::string kLostOutput = "d88info: cannot write the output: Bad file descriptor\n";
+const std::string kLostShortOutput = "d88info: cannot write the output: Input/output error\n";
 #else
 const std::string kLostOutput = "d88info: cannot write the output: No space left on device\n";
+const std::string kLostShortOutput = kLostOutput;
 #endif
 
 TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
@@ -490,8 +623,8 @@ TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
          {},
          "Usage: d88info d88file\n"},
         {"output that cannot be written", {"d88info", "image.d88"}, lost, kLostOutput},
-        {"help that cannot be written", {"d88info", "--help"}, lost, kLostOutput},
-        {"the version, that cannot be written", {"d88info", "--version"}, lost, kLostOutput},
+        {"help that cannot be written", {"d88info", "--help"}, lost, kLostShortOutput},
+        {"the version, that cannot be written", {"d88info", "--version"}, lost, kLostShortOutput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

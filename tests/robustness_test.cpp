@@ -19,7 +19,6 @@ namespace {
 using namespace d88builder;
 using namespace d88image;
 
-
 struct Outcome {
     bool selected = false;
     std::vector<Bytes> runs;  // the bytes each run counted
@@ -38,8 +37,8 @@ Outcome ReadAll(D88Image& image) {
         const PlanItem& item = plan.items[i];
         const std::int32_t length = item.skip + item.length;
         GuardedBuffer buffer(static_cast<std::size_t>(length));
-        const std::int32_t got = image.ReadSectors(item.track, item.c, item.h, item.r, item.n,
-                                                   buffer.Data(), length);
+        const std::int32_t got =
+            image.ReadSectors(item.track, item.c, item.h, item.r, item.n, buffer.Data(), length);
         EXPECT_TRUE(got >= 0 && got <= length);
         EXPECT_TRUE(buffer.GuardsIntact());
         outcome.runs.push_back(buffer.Head(static_cast<std::size_t>(std::max(got, 0))));

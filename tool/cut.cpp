@@ -56,7 +56,7 @@ int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
     }
     g_outFile = nullptr;
     if (written) {
-        error = d88system::ReplaceFile(temporary, name);
+        error = d88system::RenameOver(temporary, name);
     } else if (error == 0) {
         error = EIO;
     }

@@ -1,0 +1,266 @@
+// d88info --json: valid against its schema, and saying what the text
+// report says, on good, damaged and odd images.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/json_schema.h"
+#include "tests/test_support.h"
+
+namespace d88test {
+namespace {
+
+using namespace d88builder;
+using Json = nlohmann::json;
+
+// The parts of JSON Schema that d88info.schema.json uses: type, const,
+// enum, minimum, maximum, required, properties, additionalProperties false,
+// items, oneOf and local $ref. Adds a line to `errors` for each violation.
+class SchemaCheck {
+public:
+    explicit SchemaCheck(const Json& schema) : root(schema) {}
+
+    void Check(const Json& value, const Json& schema, const std::string& where,
+               std::vector<std::string>& errors) const {
+        if (schema.contains("$ref")) {
+            const std::string ref = schema["$ref"];
+            Check(value, root["$defs"][ref.substr(ref.rfind('/') + 1)], where, errors);
+            return;
+        }
+        if (schema.contains("oneOf")) {
+            int matches = 0;
+            for (const Json& option : schema["oneOf"]) {
+                std::vector<std::string> none;
+                Check(value, option, where, none);
+                matches += none.empty() ? 1 : 0;
+            }
+            if (matches != 1) {
+                errors.push_back(where + ": matches " + std::to_string(matches) + " of oneOf");
+            }
+            return;
+        }
+        if (schema.contains("type") && !HasType(value, schema["type"])) {
+            errors.push_back(where + ": not of type " + schema["type"].dump());
+            return;
+        }
+        if (schema.contains("const") && value != schema["const"]) {
+            errors.push_back(where + ": not " + schema["const"].dump());
+        }
+        if (schema.contains("enum") && std::find(schema["enum"].begin(), schema["enum"].end(),
+                                                 value) == schema["enum"].end()) {
+            errors.push_back(where + ": " + value.dump() + " not in the enum");
+        }
+        if (value.is_number()) {
+            if (schema.contains("minimum") && value < schema["minimum"]) {
+                errors.push_back(where + ": below the minimum");
+            }
+            if (schema.contains("maximum") && value > schema["maximum"]) {
+                errors.push_back(where + ": above the maximum");
+            }
+        }
+        if (value.is_object()) {
+            for (const Json& key : schema.value("required", Json::array())) {
+                if (!value.contains(key.get<std::string>())) {
+                    errors.push_back(where + ": no " + key.get<std::string>());
+                }
+            }
+            const Json properties = schema.value("properties", Json::object());
+            for (const auto& [key, member] : value.items()) {
+                if (properties.contains(key)) {
+                    Check(member, properties[key], where + "." + key, errors);
+                } else if (schema.value("additionalProperties", true) == false) {
+                    errors.push_back(where + ": unknown field " + key);
+                }
+            }
+        }
+        if (value.is_array() && schema.contains("items")) {
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                Check(value[i], schema["items"], where + "[" + std::to_string(i) + "]", errors);
+            }
+        }
+    }
+
+private:
+    static bool HasType(const Json& value, const Json& type) {
+        if (type.is_array()) {
+            for (const Json& one : type) {
+                if (HasType(value, one)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        const std::string name = type;
+        return (name == "object" && value.is_object()) || (name == "array" && value.is_array()) ||
+               (name == "string" && value.is_string()) ||
+               (name == "integer" && value.is_number_integer()) ||
+               (name == "boolean" && value.is_boolean()) || (name == "null" && value.is_null());
+    }
+
+    const Json& root;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The JSON and the text report of one image, checked against each other.
+void ExpectJsonAgreesWithText(const Bytes& image) {
+    TempDir work;
+    WriteFile(work.File("image.d88"), image);
+    const RunResult json =
+        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+    const RunResult text = RunProgram(D88InfoPath(), {"d88info", "image.d88"}, work.Path());
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(json.err, "");
+    const Json report = Json::parse(json.out);
+    const Json schema = Json::parse(kD88InfoSchema);
+    std::vector<std::string> errors;
+    SchemaCheck(schema).Check(report, schema, "$", errors);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+
+    const std::vector<std::string> lines = Lines(text.out);
+    std::size_t at = 0;
+    const int diskCount = report["diskCount"];
+    EXPECT_EQ(lines.at(at++), std::to_string(diskCount) + (diskCount == 1 ? " disk" : " disks"));
+    if (!report["verdict"].is_null()) {
+        EXPECT_EQ(lines.at(at++),
+                  "disk 0 does not look like a D88 image: " + report["verdict"].get<std::string>());
+    }
+    ASSERT_EQ(report["disks"].size(), static_cast<std::size_t>(diskCount));
+    for (const Json& disk : report["disks"]) {
+        const std::string start = "disk " + std::to_string(disk["index"].get<int>()) + ": ";
+        EXPECT_EQ(lines.at(at++).rfind(start, 0), 0u);
+        for (const Json& track : disk["tracks"]) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "  track %3d: %s%zu record",
+                          track["track"].get<int>(), track["cutOff"] ? "over " : "",
+                          track["records"].size());
+            EXPECT_EQ(lines.at(at++).rfind(expected, 0), 0u) << expected;
+        }
+    }
+    EXPECT_EQ(lines.at(at++), "what d88cut would write from disk 0:");
+    ASSERT_EQ(report["items"].size(), 12u);
+    for (const Json& item : report["items"]) {
+        const std::string& line = lines.at(at++);
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.rfind("  " + item["name"].get<std::string>() + " ", 0), 0u);
+        const std::string outcome = item["outcome"];
+        if (outcome == "whole") {
+            EXPECT_NE(line.find(": cut whole"), std::string::npos);
+        } else if (outcome == "short") {
+            EXPECT_NE(line.find(": cut short, " + std::to_string(item["read"].get<int>()) + " of"),
+                      std::string::npos);
+        } else {
+            EXPECT_NE(line.find(": skipped"), std::string::npos);
+            EXPECT_EQ(item["read"], 0);
+        }
+        if (!item["everyByte"].is_null()) {
+            char every[32];
+            std::snprintf(every, sizeof every, "every byte %s0x%02X",
+                          outcome == "whole" ? "" : "read ", item["everyByte"].get<unsigned>());
+            EXPECT_NE(line.find(every), std::string::npos);
+        }
+    }
+    EXPECT_EQ(at, lines.size());
+}
+
+TEST(Json, AgreesWithTheTextReportAndItsSchema) {
+    Disk damaged = Standard2D(true);
+    MustRemove(damaged, 2, 1);
+    MustRemove(damaged, 27, 14);
+    MustFind(damaged, 9, 3).status = 0xB0;
+    MustFind(damaged, 29, 5).deleted = 0x10;
+    MustFind(damaged, 29, 6).density = 0x40;
+    MustFind(damaged, 28, 2).data.resize(100);
+    damaged.tracks[30].push_back(damaged.tracks[30][3]);
+    Disk blank = Standard2D();
+    for (auto& [index, track] : blank.tracks) {
+        for (Sector& sector : track) {
+            sector.data.assign(256, 0xE5);
+        }
+    }
+    Disk named = PlanDisk();
+    named.name = "\x83\x51\x81\x5B\x83\x80\x5C\x01";
+    Bytes truncated = BuildDisk(Standard2D());
+    truncated.pop_back();
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    const struct {
+        const char* what;
+        Bytes image;
+    } cases[] = {
+        {"a good image", BuildDisk(Standard2D(true))},
+        {"a damaged image", BuildDisk(damaged)},
+        {"a blank disk", BuildDisk(blank)},
+        {"a Shift_JIS name", BuildImage({named, Disk{}})},
+        {"missing its last byte", truncated},
+        {"64 disks", BuildImage(std::vector<Disk>(64, PlanDisk()))},
+        {"a PNG picture", png},
+        {"an empty file", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectJsonAgreesWithText(c.image);
+    }
+}
+
+TEST(Json, CarriesTheFactsBehindTheWords) {
+    Disk disk = PlanDisk();
+    disk.name = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム"
+    MustRemove(disk, 29, 1);
+    MustFind(disk, 27, 14).data.resize(255);
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildDisk(disk));
+    const RunResult run =
+        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+    ASSERT_EQ(run.status, 0);
+    const Json report = Json::parse(run.out);
+    EXPECT_EQ(report["format"], 1);
+    EXPECT_EQ(report["verdict"], nullptr);
+    EXPECT_EQ(report["disks"][0]["name"]["hex"], "8351815B8380");
+    EXPECT_EQ(report["disks"][0]["name"]["text"], "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");
+    const Json& op = report["items"][1];
+    EXPECT_EQ(op["name"], "OP");
+    EXPECT_EQ(op["outcome"], "skipped");
+    EXPECT_EQ(op["unread"]["reason"], "not found");
+    EXPECT_EQ(op["unread"]["sector"],
+              Json::parse(R"({"track": 29, "c": 14, "h": 1, "r": 1, "n": 1})"));
+    const Json& mus06 = report["items"][8];
+    EXPECT_EQ(mus06["name"], "MUS06");
+    EXPECT_EQ(mus06["outcome"], "short");
+    EXPECT_EQ(mus06["read"], 512);
+    EXPECT_EQ(mus06["unread"]["reason"], "short sector");
+    EXPECT_EQ(mus06["unread"]["held"], 255);
+    EXPECT_EQ(mus06["unread"]["needed"], 256);
+    EXPECT_EQ(report["items"][0]["outcome"], "whole");
+    EXPECT_EQ(report["items"][0]["unread"], nullptr);
+}
+
+TEST(Json, AWrongCommandLineGivesNoJson) {
+    TempDir work;
+    const RunResult missing =
+        RunProgram(D88InfoPath(), {"d88info", "--json", "missing.d88"}, work.Path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "d88info: cannot open missing.d88: No such file or directory\n");
+    const RunResult none = RunProgram(D88InfoPath(), {"d88info", "--json"}, work.Path());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "Usage: d88info d88file\n");
+}
+
+}  // namespace
+}  // namespace d88test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "info/describe.h"
 
@@ -83,6 +84,20 @@ void PutHex(TextOut& out, const std::string& bytes) {
     out.Put('"');
 }
 
+// "[", the elements each on a line of its own at this indent, "]".
+template <typename Element, typename Put>
+void PutArray(TextOut& out, const std::vector<Element>& elements, const char* indent, Put put) {
+    out.Put('[');
+    const char* between = "\n";
+    for (const Element& element : elements) {
+        out.Put(between);
+        out.Put(indent);
+        put(out, element);
+        between = ",\n";
+    }
+    out.Put(']');
+}
+
 void PutBool(TextOut& out, bool value) {
     out.Put(value ? "true" : "false");
 }
@@ -91,6 +106,14 @@ void PutAddress(TextOut& out, const SectorAddress& at) {
     out.Printf("{\"track\": %ld, \"c\": %ld, \"h\": %ld, \"r\": %ld, \"n\": %ld}",
                static_cast<long>(at.track), static_cast<long>(at.c), static_cast<long>(at.h),
                static_cast<long>(at.r), static_cast<long>(at.n));
+}
+
+void PutAddressOrNull(TextOut& out, const SectorAddress& at, bool present) {
+    if (present) {
+        PutAddress(out, at);
+    } else {
+        out.Put("null");
+    }
 }
 
 void PutRecord(TextOut& out, const RecordInfo& record) {
@@ -120,14 +143,9 @@ void PutTrack(TextOut& out, const TrackInfo& track) {
     out.Printf(", \"sectorCounts\": {\"lowest\": %u, \"highest\": %u, \"disagree\": ",
                static_cast<unsigned>(track.lowestCount), static_cast<unsigned>(track.highestCount));
     PutBool(out, track.countsDisagree);
-    out.Put("},\n      \"records\": [");
-    const char* between = "\n        ";
-    for (const RecordInfo& record : track.records) {
-        out.Put(between);
-        PutRecord(out, record);
-        between = ",\n        ";
-    }
-    out.Put("]}");
+    out.Put("},\n      \"records\": ");
+    PutArray(out, track.records, "        ", PutRecord);
+    out.Put('}');
 }
 
 const char* SizeNoteName(SizeNote note) {
@@ -167,14 +185,9 @@ void PutDisk(TextOut& out, const DiskInfo& disk) {
             out.Printf(", \"bytes\": %lld}", static_cast<long long>(disk.sizeNoteBytes));
         }
     }
-    out.Put(",\n    \"tracks\": [");
-    const char* between = "\n      ";
-    for (const TrackInfo& track : disk.tracks) {
-        out.Put(between);
-        PutTrack(out, track);
-        between = ",\n      ";
-    }
-    out.Put("]}");
+    out.Put(",\n    \"tracks\": ");
+    PutArray(out, disk.tracks, "      ", PutTrack);
+    out.Put('}');
 }
 
 const char* OutcomeName(ItemResult result) {
@@ -209,19 +222,12 @@ void PutItem(TextOut& out, const ItemInfo& item) {
     } else {
         out.Printf("%ld", static_cast<long>(outcome.everyByte));
     }
+    // An item d88cut cannot hold has no sectors to name.
     const bool placed = outcome.reason != UnreadReason::kCannotHold;
     out.Put(",\n    \"first\": ");
-    if (placed) {
-        PutAddress(out, outcome.first);
-    } else {
-        out.Put("null");
-    }
+    PutAddressOrNull(out, outcome.first, placed);
     out.Put(", \"last\": ");
-    if (placed) {
-        PutAddress(out, outcome.last);
-    } else {
-        out.Put("null");
-    }
+    PutAddressOrNull(out, outcome.last, placed);
     out.Put(",\n    \"unread\": ");
     if (outcome.reason == UnreadReason::kNone) {
         out.Put("null");
@@ -245,19 +251,9 @@ void PrintJson(const ImageInfo& info, TextOut& out) {
     out.Printf("{\n  \"format\": %d,\n  \"diskCount\": %ld,\n  \"verdict\": ", kFormat,
                static_cast<long>(info.diskCount));
     PutStringOrNull(out, info.verdict);
-    out.Put(",\n  \"disks\": [");
-    const char* between = "\n    ";
-    for (const DiskInfo& disk : info.disks) {
-        out.Put(between);
-        PutDisk(out, disk);
-        between = ",\n    ";
-    }
-    out.Put("],\n  \"items\": [");
-    between = "\n    ";
-    for (const ItemInfo& item : info.items) {
-        out.Put(between);
-        PutItem(out, item);
-        between = ",\n    ";
-    }
-    out.Put("]\n}\n");
+    out.Put(",\n  \"disks\": ");
+    PutArray(out, info.disks, "    ", PutDisk);
+    out.Put(",\n  \"items\": ");
+    PutArray(out, info.items, "    ", PutItem);
+    out.Put("\n}\n");
 }

@@ -23,15 +23,6 @@ namespace {
 using namespace d88builder;
 using namespace d88image;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
@@ -589,8 +580,8 @@ TEST(Info, ImagesWithoutADisk0SkipEveryItem) {
     }
 }
 
-// Windows' C runtime keeps no reason for a short text lost at the final
-// flush, and says "Bad file descriptor" of a long one lost on the way.
+// Windows' C runtime keeps no reason for the one short line of the version
+// lost at the final flush, and says "Bad file descriptor" of longer output.
 #ifdef _WIN32
 const std::string kLostOutput = "d88info: cannot write the output: Bad file descriptor\n";
 const std::string kLostShortOutput = "d88info: cannot write the output: Input/output error\n";
@@ -623,7 +614,7 @@ TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
          {},
          "Usage: d88info d88file\n"},
         {"output that cannot be written", {"d88info", "image.d88"}, lost, kLostOutput},
-        {"help that cannot be written", {"d88info", "--help"}, lost, kLostShortOutput},
+        {"help that cannot be written", {"d88info", "--help"}, lost, kLostOutput},
         {"the version, that cannot be written", {"d88info", "--version"}, lost, kLostShortOutput},
     };
     for (const auto& c : cases) {

@@ -106,15 +106,6 @@ private:
     const Json& root;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The JSON and the text report of one image, checked against each other.
 void ExpectJsonAgreesWithText(const Bytes& image) {
     TempDir work;

@@ -25,14 +25,9 @@ TempDir::TempDir() {
     path = pattern;
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& argv,
-                     const std::string& cwd, const RunOptions& options) {
-    TempDir capture;
-    const std::string outPath = capture.File("stdout");
-    const std::string errPath = capture.File("stderr");
-    WriteFile(outPath, {});
-    WriteFile(errPath, {});
-    std::fflush(nullptr);
+int StartAndWait(const std::string& program, const std::vector<std::string>& argv,
+                 const std::string& cwd, const RunOptions& options, const std::string& outPath,
+                 const std::string& errPath) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -79,7 +74,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (waitpid(pid, &wstatus, 0) != pid) {
         throw std::runtime_error("waitpid failed");
     }
-    return Collect(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, outPath, errPath);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
 }
 
 int LowestFreeDescriptor() {

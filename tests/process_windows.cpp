@@ -67,14 +67,9 @@ HANDLE OpenForChild(const std::string& path, DWORD access) {
 
 }  // namespace
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& argv,
-                     const std::string& cwd, const RunOptions& options) {
-    TempDir capture;
-    const std::string outPath = capture.File("stdout");
-    const std::string errPath = capture.File("stderr");
-    WriteFile(outPath, {});
-    WriteFile(errPath, {});
-    std::fflush(nullptr);
+int StartAndWait(const std::string& program, const std::vector<std::string>& argv,
+                 const std::string& cwd, const RunOptions& options, const std::string& outPath,
+                 const std::string& errPath) {
     if (options.fileSizeLimit != 0 || !options.environment.empty() || options.pipeInput) {
         throw std::runtime_error("no file-size limit, environment or input pipe on Windows");
     }
@@ -113,7 +108,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (!started) {
         throw std::runtime_error("cannot start " + program);
     }
-    return Collect(static_cast<int>(code), outPath, errPath);
+    return static_cast<int>(code);
 }
 
 int LowestFreeDescriptor() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -31,6 +32,15 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
     if (!d88builder::SaveFile(path, bytes)) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -108,9 +118,16 @@ std::string WithNewlines(const std::string& text) {
 
 }  // namespace
 
-RunResult Collect(int status, const std::string& outPath, const std::string& errPath) {
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& argv,
+                     const std::string& cwd, const RunOptions& options) {
+    TempDir capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+    WriteFile(outPath, {});
+    WriteFile(errPath, {});
+    std::fflush(nullptr);
     RunResult result;
-    result.status = status;
+    result.status = StartAndWait(program, argv, cwd, options, outPath, errPath);
     const Bytes out = ReadFile(outPath);
     const Bytes err = ReadFile(errPath);
     result.rawOut.assign(out.begin(), out.end());

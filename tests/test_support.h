@@ -33,6 +33,8 @@ private:
 };
 
 void WriteFile(const std::string& path, const Bytes& bytes);
+// The text's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 Bytes ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 
@@ -123,9 +125,12 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // The number the next file opened would get; it grows if a file is left open.
 int LowestFreeDescriptor();
 
-// For the per-system files that start programs: the result of a run whose
-// standard output and error went to these files.
-RunResult Collect(int status, const std::string& outPath, const std::string& errPath);
+// For the per-system files: starts the program with its standard output and
+// error going to these files, waits for it, and returns its exit status, or
+// -1 when it did not exit normally.
+int StartAndWait(const std::string& program, const std::vector<std::string>& argv,
+                 const std::string& cwd, const RunOptions& options, const std::string& outPath,
+                 const std::string& errPath);
 
 // The paths of the built programs.
 std::string D88CutPath();

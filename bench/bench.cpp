@@ -211,7 +211,7 @@ void Throughput(const std::string& work) {
     std::vector<double> whole;
     for (int round = 0; round < 7; ++round) {
         auto start = Clock::now();
-        D88Image image;
+        d88image::D88Image image;
         if (!image.Open(path.c_str()) || image.GetDiskCount() != 64) {
             Die("cannot open the 64-disk image");
         }

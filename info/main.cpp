@@ -48,15 +48,16 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const ImageInfo info = InspectImage(image, file.size);
+    const bool console = d88system::IsConsole(stdout);
     {
-        TextOut out(stdout, d88system::IsConsole(stdout));
+        TextOut out(stdout, console);
         if (json) {
             PrintJson(info, out);
         } else {
             TextOptions options;
             // Disk names are shown decoded where the output takes UTF-8: a
             // UTF-8 locale, or a Windows console, which is given Unicode.
-            options.utf8Names = d88system::IsConsole(stdout) || d88system::OutputTakesUtf8();
+            options.utf8Names = console || d88system::OutputTakesUtf8();
             PrintText(info, options, out);
         }
     }

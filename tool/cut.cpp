@@ -74,11 +74,12 @@ ItemOutcome CutItem(const char* name, const PlanItem& item) {
         return outcome;
     }
     std::printf("cutting ... %s\n", name);
-    const bool existed = d88system::StatusOf(name).regular;
     const int error =
         ReplaceWith(name, g_cutBuffer + item.skip, static_cast<std::size_t>(item.length));
+    // A failed replacement leaves the name as it was, so asking now tells
+    // whether an earlier file stands there.
     if (error != 0) {
-        ReportWriteFailure(name, error, existed);
+        ReportWriteFailure(name, error, d88system::StatusOf(name).regular);
     }
     return outcome;
 }

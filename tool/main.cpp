@@ -58,8 +58,10 @@ int main(int argc, char* argv[]) {
     bool earlier[kPlanSize];
     for (std::int32_t i = 0; i < plan.count; ++i) {
         const PlanItem& item = plan.items[i];
-        earlier[i] = d88system::StatusOf(item.name).regular;
         outcomes[i] = CutItem(item.name, item);
+        // A skipped item leaves its name alone: whatever stands there is older.
+        earlier[i] =
+            outcomes[i].result == ItemResult::kSkipped && d88system::StatusOf(item.name).regular;
     }
     // The progress lines are part of the result: losing them is a failure.
     const bool outputWritten = FinishOutput("d88cut");

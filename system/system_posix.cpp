@@ -1,6 +1,5 @@
 #include "system/system.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,29 +41,6 @@ int OpenError(const char*, int error) {
 bool Seek(std::FILE* file, std::int64_t offset, int origin) {
     return offset <= LONG_MAX && offset >= LONG_MIN &&
            std::fseek(file, static_cast<long>(offset), origin) == 0;
-}
-
-bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
-                 std::size_t* length) {
-    // Where the C library lacks CP932, plain Shift_JIS.
-    iconv_t convert = iconv_open("UTF-8", "CP932");
-    if (convert == reinterpret_cast<iconv_t>(-1)) {
-        convert = iconv_open("UTF-8", "SHIFT_JIS");
-    }
-    if (convert == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    // iconv takes its input as not const.
-    char* from = const_cast<char*>(bytes);
-    std::size_t fromLeft = size;
-    char* to = text;
-    std::size_t toLeft = room;
-    const bool whole =
-        iconv(convert, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1) &&
-        fromLeft == 0;
-    iconv_close(convert);
-    *length = room - toLeft;
-    return whole;
 }
 
 bool OutputTakesUtf8() {

@@ -24,6 +24,15 @@ std::int32_t EveryByte(const std::uint8_t* bytes, std::int32_t count) {
 
 }  // namespace
 
+std::int32_t SectorCount(const PlanItem& item) {
+    if (!FitsCutBuffer(item.skip, item.length) || !ValidSizeCode(item.n)) {
+        return 0;
+    }
+    const std::int32_t chunk = 128 << item.n;
+    const std::int32_t wanted = item.skip + item.length;
+    return wanted / chunk + (wanted % chunk != 0 ? 1 : 0);
+}
+
 ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
                      std::int32_t size) {
     ItemOutcome outcome;
@@ -36,7 +45,8 @@ ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8
     const std::int32_t chunk = 128 << item.n;
     outcome.first = {item.track, item.c, item.h, item.r, item.n};
     outcome.last = outcome.first;
-    for (std::int32_t i = chunk; i < outcome.wanted; i += chunk) {
+    const std::int32_t sectors = SectorCount(item);
+    for (std::int32_t i = 1; i < sectors; ++i) {
         outcome.last = image.NextSector(outcome.last);
     }
 

@@ -43,6 +43,10 @@ struct ItemOutcome {
     std::int32_t everyByte = -1;
 };
 
+// How many sectors the item reads, from its first on through NextSector; 0
+// for an item that cannot be held.
+std::int32_t SectorCount(const PlanItem& item);
+
 // Reads the item from the selected disk into buffer, which has room for
 // `size` bytes, and fills what was not read of skip + length with zeros.
 // Nothing is written to the buffer when the outcome is kCannotHold, or when

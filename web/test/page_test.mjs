@@ -1,0 +1,272 @@
+// Opens the page from disk in Debian's Chromium, gives it the sample, the
+// damaged sample and odd images, and checks that what it offers is what the
+// native d88cut writes and the native d88info prints for the same image.
+//
+// node page_test.mjs --page d88cut.html --browser /usr/bin/chromium
+//     --d88cut D88CUT --d88info D88INFO --make-sample MAKE_SAMPLE
+//     --make-images MAKE_WEB_IMAGES --folder FOLDER
+
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+import {chromium} from 'playwright-core';
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+for (const name of ['page', 'browser', 'd88cut', 'd88info', 'make-sample', 'make-images', 'folder']) {
+  assert.ok(options[name], `--${name} is missing`);
+}
+
+// Chromium's own calls home are refused on a closed network, and would
+// count as requests; these flags stop them.
+const kChromiumFlags = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+const folder = path.resolve(options.folder);
+fs.rmSync(folder, {recursive: true, force: true});
+const images = path.join(folder, 'images');
+fs.mkdirSync(images, {recursive: true});
+
+function run(program, args, where, environment = {}) {
+  const result = spawnSync(program, args, {cwd: where, env: {...process.env, ...environment}});
+  assert.equal(result.error, undefined, `${program}: ${result.error}`);
+  return result;
+}
+
+run(options['make-sample'], ['sample.d88'], images);
+run(options['make-sample'], ['damaged.d88', '27:14', '9:3:crc', '29:5:deleted'], images);
+run(options['make-images'], [images], images);
+
+// What the native programs make of an image, each in a folder that holds
+// only a link to it, as the page's own runs do.
+function native(name) {
+  fs.rmSync(path.join(folder, 'native', name), {recursive: true, force: true});
+  const where = (kind) => {
+    const dir = path.join(folder, 'native', name, kind);
+    fs.mkdirSync(dir, {recursive: true});
+    fs.symlinkSync(path.join(images, name), path.join(dir, name));
+    return dir;
+  };
+  const cutFolder = where('cut');
+  // stdout and stderr in one file, in the order a console would show them.
+  const log = path.join(folder, 'native', name, 'd88cut.out');
+  const fd = fs.openSync(log, 'w');
+  const cut = spawnSync(options.d88cut, [name], {cwd: cutFolder, stdio: ['ignore', fd, fd]});
+  fs.closeSync(fd);
+  assert.equal(cut.error, undefined);
+  const files = new Map();
+  for (const file of fs.readdirSync(cutFolder).sort()) {
+    const stat = fs.lstatSync(path.join(cutFolder, file));
+    if (stat.isFile()) {
+      files.set(file, fs.readFileSync(path.join(cutFolder, file)));
+    }
+  }
+  const json = run(options.d88info, ['--json', name], where('json'));
+  const text = run(options.d88info, [name], where('text'), {LC_ALL: 'C.UTF-8'});
+  return {cutStatus: cut.status, output: fs.readFileSync(log), files, json, text};
+}
+
+// As a console shows it: d88cut's own message in Shift_JIS, the rest UTF-8.
+function decode(bytes) {
+  return bytes.toString('latin1').split(/(?<=\n)/).map((line) => {
+    const raw = Buffer.from(line, 'latin1');
+    try {
+      return new TextDecoder('utf-8', {fatal: true}).decode(raw);
+    } catch (error) {
+      return new TextDecoder('shift_jis').decode(raw);
+    }
+  }).join('');
+}
+
+async function launch(locale) {
+  const profile = fs.mkdtempSync(path.join(folder, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: options.browser, headless: true, args: kChromiumFlags, locale,
+    acceptDownloads: true, viewport: {width: 1100, height: 900},
+  });
+  const left = [];
+  context.on('request', (request) => {
+    if (!/^(file|data|blob):/.test(request.url())) {
+      left.push(request.url());
+    }
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      problems.push(message.text());
+    }
+  });
+  await page.goto(pathToFileURL(path.resolve(options.page)).href);
+  return {context, page, left, problems};
+}
+
+async function waitForReport(page, name) {
+  await page.waitForFunction((wanted) => document.body.dataset.state === 'done' &&
+      document.getElementById('status').textContent.includes(wanted), name, {timeout: 30000});
+}
+
+async function open(page, name) {
+  await page.setInputFiles('#image', path.join(images, name));
+  await waitForReport(page, name);
+}
+
+async function downloads(page) {
+  const links = await page.$$eval('a[download]', (all) => all.filter((a) => !a.hidden && a.href)
+      .map((a) => ({id: a.id, name: a.getAttribute('download'), href: a.href})));
+  for (const link of links) {
+    link.bytes = Buffer.from(await page.evaluate(async (href) => {
+      const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+      let text = '';
+      for (const byte of bytes) {
+        text += String.fromCharCode(byte);
+      }
+      return btoa(text);
+    }, link.href), 'base64');
+  }
+  return links;
+}
+
+function unzip(bytes, name) {
+  const where = path.join(folder, 'zips', name);
+  fs.mkdirSync(where, {recursive: true});
+  const archive = path.join(where, '..', name + '.zip');
+  fs.writeFileSync(archive, bytes);
+  const tested = spawnSync('unzip', ['-t', archive]);
+  assert.equal(tested.status, 0, `unzip -t ${name}: ${tested.stdout}`);
+  assert.equal(spawnSync('unzip', ['-q', '-o', archive, '-d', where]).status, 0);
+  return new Map(fs.readdirSync(where).sort().map((file) => [file, fs.readFileSync(path.join(where, file))]));
+}
+
+async function checkImage(page, name) {
+  await open(page, name);
+  const expected = native(name);
+  const links = await downloads(page);
+  const itemLinks = links.filter((link) => !['zip', 'json'].includes(link.id));
+  assert.deepEqual(itemLinks.map((link) => link.name).sort(), [...expected.files.keys()].sort(),
+                   `${name}: the files offered`);
+  for (const link of itemLinks) {
+    assert.ok(link.bytes.equals(expected.files.get(link.name)), `${name}: ${link.name} differs`);
+  }
+  const zip = links.find((link) => link.id === 'zip');
+  if (expected.files.size === 0) {
+    assert.equal(zip, undefined, `${name}: a zip of nothing`);
+  } else {
+    const entries = unzip(zip.bytes, name);
+    assert.deepEqual([...entries.keys()], [...expected.files.keys()], `${name}: the zip's entries`);
+    for (const [file, bytes] of entries) {
+      assert.ok(bytes.equals(expected.files.get(file)), `${name}: ${file} in the zip differs`);
+    }
+  }
+  const json = links.find((link) => link.id === 'json');
+  if (expected.json.status === 0) {
+    assert.ok(json.bytes.equals(expected.json.stdout), `${name}: the JSON differs`);
+  } else {
+    assert.equal(json, undefined, `${name}: JSON offered where d88info failed`);
+  }
+  assert.equal(await page.textContent('#d88cut-output'), decode(expected.output),
+               `${name}: what d88cut prints`);
+  assert.equal(await page.textContent('#d88info-output'),
+               decode(Buffer.concat([expected.text.stdout, expected.text.stderr])),
+               `${name}: what d88info prints`);
+  assert.equal(await page.isVisible('#report'), true, `${name}: no report`);
+  return expected;
+}
+
+const {context, page, left, problems} = await launch('en-US');
+assert.equal(await page.getAttribute('body', 'data-state'), 'idle');
+assert.equal(await page.getAttribute('html', 'lang'), 'en');
+
+// One page for all of them, so that each image replaces the one before.
+for (const name of ['sample.d88', 'damaged.d88', 'marks.d88', 'japanese.d88', 'blank.d88',
+                    '64-disks.d88', 'cut-short.d88', 'endless-walk.d88', 'picture.png',
+                    'empty.d88', 'sample.d88']) {
+  await checkImage(page, name);
+  console.log(`ok ${name}`);
+}
+await page.screenshot({path: path.join(folder, 'sample-en.png'), fullPage: true});
+
+// A real download through the link, as a user gets it.
+const [download] = await Promise.all([page.waitForEvent('download'), page.click('a[download="PROG"]')]);
+assert.equal(download.suggestedFilename(), 'PROG');
+assert.ok(fs.readFileSync(await download.path()).equals(native('sample.d88').files.get('PROG')));
+
+// The picture: every mark, and the missing sectors, named in words. The
+// record with a foreign ID leaves PROG's sector there missing.
+await open(page, 'marks.d88');
+const labels = await page.$$eval('#grid [role=gridcell]', (cells) => cells.map((cell) => cell.getAttribute('aria-label')));
+for (const words of ['data CRC error', 'deleted', 'FM', 'foreign ID', 'repeated ID', 'short or odd size',
+                     'missing, OP needs it', 'missing, PROG needs it']) {
+  assert.ok(labels.some((label) => label.includes(words)), `no cell says "${words}"`);
+}
+assert.equal(await page.locator('#grid .cell.missing').count(), 2);
+assert.ok(labels.some((label) => label.startsWith('track 2, C 1 H 0 R 1 N 1, 256 bytes, PROG')));
+
+// Nothing could be cut: a clear report all the same.
+await open(page, 'picture.png');
+assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
+assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
+await open(page, '64-disks.d88');
+assert.match(await page.textContent('#verdict'), /^64 disks/);
+assert.equal(await page.locator('#disks li').count(), 64);
+
+// A Shift_JIS name is shown as text, in both languages.
+await open(page, 'japanese.d88');
+assert.match(await page.textContent('#disks'), /name "ディスク①表"/);
+await page.selectOption('#language', 'ja');
+assert.equal(await page.getAttribute('html', 'lang'), 'ja');
+assert.match(await page.textContent('#disks'), /名前 "ディスク①表"/);
+assert.match(await page.textContent('#items'), /完全に切り出し/);
+await context.close();
+
+// Keyboard alone, on a page that starts in Japanese from the browser's language.
+const japanese = await launch('ja-JP');
+const jpage = japanese.page;
+assert.equal(await jpage.getAttribute('html', 'lang'), 'ja');
+assert.equal(await jpage.textContent('label[for=image]'), 'D88 イメージ');
+let focused = '';
+for (let i = 0; i < 5 && focused !== 'image'; ++i) {
+  await jpage.keyboard.press('Tab');
+  focused = await jpage.evaluate(() => document.activeElement.id);
+}
+assert.equal(focused, 'image', 'the file input is not reached with Tab');
+const [chooser] = await Promise.all([jpage.waitForEvent('filechooser'), jpage.keyboard.press('Space')]);
+await chooser.setFiles(path.join(images, 'sample.d88'));
+await waitForReport(jpage, 'sample.d88');
+await jpage.screenshot({path: path.join(folder, 'sample-ja.png'), fullPage: true});
+const reached = [];
+for (let i = 0; i < 40; ++i) {
+  await jpage.keyboard.press('Tab');
+  const now = await jpage.evaluate(() => {
+    const active = document.activeElement;
+    return active.getAttribute('download') || active.getAttribute('role') || active.id;
+  });
+  reached.push(now);
+  if (now === 'gridcell') {
+    break;
+  }
+}
+for (const stop of ['sample.zip', 'sample.json', 'PROG', 'MUS09', 'gridcell']) {
+  assert.ok(reached.includes(stop), `Tab never reaches ${stop}: ${reached.join(' ')}`);
+}
+const detail = () => jpage.textContent('#detail');
+assert.match(await detail(), /^トラック 0、C 0 H 0 R 1 N 1/);
+await jpage.keyboard.press('ArrowRight');
+assert.match(await detail(), /^トラック 0、C 0 H 0 R 4 N 1/);
+await jpage.keyboard.press('ArrowDown');
+assert.match(await detail(), /^トラック 1、C 0 H 1 R 4 N 1/);
+await jpage.keyboard.press('End');
+assert.match(await detail(), /^トラック 1、C 0 H 1 R 14 N 1/);
+await japanese.context.close();
+
+assert.deepEqual(left.concat(japanese.left), [], 'requests left the page');
+assert.deepEqual(problems.concat(japanese.problems), [], 'the page reported errors');
+console.log('ok keyboard, Japanese, no requests; screenshots in ' + folder);

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {chromium} from 'playwright-core';
+import {launchChromium} from './chromium.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
@@ -21,13 +21,6 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
 for (const name of ['page', 'browser', 'd88cut', 'd88info', 'make-sample', 'make-images', 'folder']) {
   assert.ok(options[name], `--${name} is missing`);
 }
-
-// Chromium's own calls home are refused on a closed network, and would
-// count as requests; these flags stop them.
-const kChromiumFlags = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 const folder = path.resolve(options.folder);
 fs.rmSync(folder, {recursive: true, force: true});
@@ -41,7 +34,7 @@ function run(program, args, where, environment = {}) {
 }
 
 run(options['make-sample'], ['sample.d88'], images);
-run(options['make-sample'], ['damaged.d88', '27:14', '9:3:crc', '29:5:deleted'], images);
+run(options['make-sample'], ['damaged.d88', '2:1', '27:14', '9:3:crc', '29:5:deleted'], images);
 run(options['make-images'], [images], images);
 
 // What the native programs make of an image, each in a folder that holds
@@ -86,11 +79,7 @@ function decode(bytes) {
 }
 
 async function launch(locale) {
-  const profile = fs.mkdtempSync(path.join(folder, 'profile-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: options.browser, headless: true, args: kChromiumFlags, locale,
-    acceptDownloads: true, viewport: {width: 1100, height: 900},
-  });
+  const context = await launchChromium(options.browser, folder, {locale});
   const left = [];
   context.on('request', (request) => {
     if (!/^(file|data|blob):/.test(request.url())) {
@@ -191,6 +180,9 @@ for (const name of ['sample.d88', 'damaged.d88', 'marks.d88', 'japanese.d88', 'b
                     'empty.d88', 'sample.d88']) {
   await checkImage(page, name);
   console.log(`ok ${name}`);
+  if (name === 'damaged.d88') {
+    await page.screenshot({path: path.join(folder, 'damaged-en.png')});
+  }
 }
 await page.screenshot({path: path.join(folder, 'sample-en.png'), fullPage: true});
 

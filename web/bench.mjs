@@ -1,0 +1,88 @@
+// The web page's figures: its size, part by part, and the time from choosing
+// the sample to a finished report in headless Chromium, beside the native
+// d88cut and d88info on the same image. Medians of repeated runs.
+//
+// node web/bench.mjs --page d88cut.html --page-script web/page.js
+//     --browser /usr/bin/chromium --d88cut D88CUT --d88info D88INFO
+//     --make-sample MAKE_SAMPLE --folder FOLDER [--runs 15]
+
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {performance} from 'node:perf_hooks';
+import {pathToFileURL} from 'node:url';
+
+import {launchChromium} from './test/chromium.mjs';
+
+const options = {runs: '15'};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const runs = Number(options.runs);
+const folder = path.resolve(options.folder);
+fs.rmSync(folder, {recursive: true, force: true});
+fs.mkdirSync(folder, {recursive: true});
+const sample = path.join(folder, 'sample.d88');
+spawnSync(options['make-sample'], [sample]);
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+
+// The page's parts: the WebAssembly as base64, Emscripten's glue, the
+// page's own script, and the HTML and CSS around them.
+const page = fs.readFileSync(options.page, 'latin1');
+// The glue names the prefix on its own too; the WebAssembly is the long one.
+const wasm = [...page.matchAll(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]*)/g)]
+    .map((match) => match[1]).reduce((a, b) => (b.length > a.length ? b : a), '');
+const script = fs.readFileSync(options['page-script'], 'latin1');
+const scriptStart = page.indexOf('<script');
+const scriptEnd = page.lastIndexOf('</script>') + '</script>'.length;
+const glue = scriptEnd - scriptStart - wasm.length - script.length;
+console.log(`page: ${kb(page.length)} (${page.length} bytes)`);
+console.log(`  WebAssembly: ${kb(wasm.length)} as base64, ${kb(Buffer.from(wasm, 'base64').length)} binary`);
+console.log(`  Emscripten's JavaScript: ${kb(glue)}`);
+console.log(`  the page's script: ${kb(script.length)}`);
+console.log(`  HTML and CSS: ${kb(page.length - (scriptEnd - scriptStart))}`);
+
+const context = await launchChromium(options.browser, folder);
+const tab = context.pages()[0] || await context.newPage();
+const times = [];
+for (let i = 0; i < runs; ++i) {
+  await tab.goto(pathToFileURL(path.resolve(options.page)).href);
+  // From the file input's change to data-state="done", timed in the page.
+  await tab.evaluate(() => {
+    window.benchTime = new Promise((resolve) => {
+      let start = 0;
+      document.addEventListener('change', () => {
+        start = performance.now();
+      }, {capture: true});
+      new MutationObserver(() => {
+        if (document.body.dataset.state === 'done') {
+          resolve(performance.now() - start);
+        }
+      }).observe(document.body, {attributes: true});
+    });
+  });
+  await tab.setInputFiles('#image', sample);
+  times.push(await tab.evaluate(() => window.benchTime));
+}
+await context.close();
+
+const nativeTimes = [];
+for (let i = 0; i < runs; ++i) {
+  const where = fs.mkdtempSync(path.join(folder, 'native-'));
+  const start = performance.now();
+  spawnSync(options.d88cut, [sample], {cwd: where});
+  spawnSync(options.d88info, ['--json', sample], {cwd: where});
+  spawnSync(options.d88info, [sample], {cwd: where});
+  nativeTimes.push(performance.now() - start);
+  fs.rmSync(where, {recursive: true});
+}
+console.log(`choosing the sample to a finished report, headless Chromium: ${median(times).toFixed(1)} ms ` +
+            `(median of ${runs}; ${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`);
+console.log(`native d88cut, d88info --json and d88info, each a process: ${median(nativeTimes).toFixed(1)} ms ` +
+            `(median of ${runs})`);

@@ -161,6 +161,25 @@ let cells = [];        // the picture's cells, in reading order
 
 const t = () => TEXT[language];
 
+// -sSINGLE_FILE inlines the WebAssembly into this same script as a data:
+// URL, which Emscripten 3.1.6 fetches anew for every instance, at tens of
+// milliseconds each. Decoded and compiled once, it serves them all; where
+// it cannot be found, each instance loads it the usual way.
+const compiled = (() => {
+  const prefix = 'data:application/octet-stream;base64,';
+  const text = document.currentScript ? document.currentScript.textContent : '';
+  let longest = '';
+  for (let at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+    const base64 = text.slice(at + prefix.length).match(/^[A-Za-z0-9+/=]*/)[0];
+    longest = base64.length > longest.length ? base64 : longest;
+  }
+  if (!longest) {
+    return Promise.resolve(null);
+  }
+  return WebAssembly.compile(Uint8Array.from(atob(longest), (ch) => ch.charCodeAt(0)))
+      .catch(() => null);
+})();
+
 // Runs one of the programs on a fresh instance, so that nothing of an
 // earlier run is left, in a folder that holds only the image, under its own
 // name, as a link that d88cut's files replace.
@@ -171,7 +190,15 @@ async function run(args, image) {
       output.push(byte);
     }
   };
-  const program = await D88Programs({stdout: collect, stderr: collect, print: () => {}, printErr: () => {}});
+  const settings = {stdout: collect, stderr: collect, print: () => {}, printErr: () => {}};
+  const module = await compiled;
+  if (module) {
+    settings.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    };
+  }
+  const program = await D88Programs(settings);
   const fs = program.FS;
   fs.mkdir('/image');
   fs.mkdir('/run');
@@ -438,6 +465,17 @@ function drawPicture(info) {
   detail.textContent = cut ? words.pictureCut(kLargestPicture) : cells.length ? '' : words.noPicture;
 }
 
+// A link of the downloads, shown only where there is something to offer.
+function offer(id, download, words) {
+  const anchor = $(id);
+  anchor.hidden = !download;
+  if (download) {
+    anchor.href = download.url;
+    anchor.download = download.name;
+    anchor.textContent = words(download.name);
+  }
+}
+
 function render() {
   const words = t();
   for (const node of document.querySelectorAll('[data-text]')) {
@@ -490,21 +528,9 @@ function render() {
       element('td', {}, [file]),
     ]));
   });
-  const zip = $('zip');
-  zip.hidden = !shown.zip;
-  if (shown.zip) {
-    zip.href = shown.zip.url;
-    zip.download = shown.zip.name;
-    zip.textContent = words.zip(shown.zip.name);
-  }
-  const json = $('json');
-  json.hidden = !shown.jsonLink;
-  if (shown.jsonLink) {
-    json.href = shown.jsonLink.url;
-    json.download = shown.jsonLink.name;
-    json.textContent = words.json(shown.jsonLink.name);
-  }
-  $('downloads').title = shown.zip ? '' : words.nothingToSave;
+  offer('zip', shown.zip, words.zip);
+  offer('json', shown.jsonLink, words.json);
+  $('nothing').hidden = Boolean(shown.zip);
   drawPicture(info);
 }
 

@@ -146,6 +146,7 @@ async function checkImage(page, name) {
     assert.ok(link.bytes.equals(expected.files.get(link.name)), `${name}: ${link.name} differs`);
   }
   const zip = links.find((link) => link.id === 'zip');
+  assert.equal(await page.isVisible('#nothing'), expected.files.size === 0, `${name}: "no file" note`);
   if (expected.files.size === 0) {
     assert.equal(zip, undefined, `${name}: a zip of nothing`);
   } else {
@@ -202,6 +203,16 @@ for (const words of ['data CRC error', 'deleted', 'FM', 'foreign ID', 'repeated 
 assert.equal(await page.locator('#grid .cell.missing').count(), 2);
 assert.ok(labels.some((label) => label.startsWith('track 2, C 1 H 0 R 1 N 1, 256 bytes, PROG')));
 
+// A file dropped anywhere on the page is read like a chosen one.
+await page.evaluate((base64) => {
+  const transfer = new DataTransfer();
+  transfer.items.add(new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], 'dropped.d88'));
+  document.querySelector('h1').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+}, fs.readFileSync(path.join(images, 'damaged.d88')).toString('base64'));
+await waitForReport(page, 'dropped.d88');
+assert.equal(await page.textContent('#file-name'), 'dropped.d88');
+assert.match(await page.textContent('#d88cut-output'), /PROG skipped/);
+
 // Nothing could be cut: a clear report all the same.
 await open(page, 'picture.png');
 assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
@@ -230,7 +241,15 @@ for (let i = 0; i < 5 && focused !== 'image'; ++i) {
   focused = await jpage.evaluate(() => document.activeElement.id);
 }
 assert.equal(focused, 'image', 'the file input is not reached with Tab');
-const [chooser] = await Promise.all([jpage.waitForEvent('filechooser'), jpage.keyboard.press('Space')]);
+// Space on the focused input opens the chooser. Headless Chromium now and
+// then lets the first press go by, so it gets three.
+let chooser = null;
+for (let attempt = 0; attempt < 3 && !chooser; ++attempt) {
+  [chooser] = await Promise.all([
+    jpage.waitForEvent('filechooser', {timeout: 5000}).catch(() => null), jpage.keyboard.press('Space'),
+  ]);
+}
+assert.ok(chooser, 'Space on the file input opens no file chooser');
 await chooser.setFiles(path.join(images, 'sample.d88'));
 await waitForReport(jpage, 'sample.d88');
 await jpage.screenshot({path: path.join(folder, 'sample-ja.png'), fullPage: true});

@@ -47,7 +47,7 @@ const TEXT = {
     tooLarge: (size) => `This file holds ${size} bytes; the page reads files of up to ${kLargestFile} bytes. d88cut and d88info on the command line read any size.`,
     unreadable: (why) => `The file could not be read: ${why}`,
     failed: (why) => `The page could not run d88cut and d88info on this file: ${why}`,
-    disks: (n) => `${n} ${n === 1 ? 'disk' : 'disks'}.`,
+    disks: (n) => `${n} ${n === 1 ? 'disk' : 'disks'}. `,
     looksRight: 'Disk 0 looks like a D88 disk.',
     notD88: (why) => `Disk 0 does not look like a D88 image: ${why}.`,
     verdicts: {},
@@ -508,7 +508,7 @@ function render() {
   }
   $('picture').hidden = false;
   verdict.className = info.verdict === null ? '' : 'bad';
-  verdict.textContent = words.disks(info.diskCount) + ' ' + (info.verdict === null ? words.looksRight :
+  verdict.textContent = words.disks(info.diskCount) + (info.verdict === null ? words.looksRight :
       words.notD88(words.verdicts[info.verdict] || info.verdict));
   for (const disk of info.disks) {
     const line = !disk.readable ? words.diskGone(disk) :

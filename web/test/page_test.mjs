@@ -36,6 +36,8 @@ function run(program, args, where, environment = {}) {
 run(options['make-sample'], ['sample.d88'], images);
 run(options['make-sample'], ['damaged.d88', '2:1', '27:14', '9:3:crc', '29:5:deleted'], images);
 run(options['make-images'], [images], images);
+// A name past ASCII goes into d88cut's summary line as UTF-8.
+fs.copyFileSync(path.join(images, 'damaged.d88'), path.join(images, '壊れた 2.d88'));
 
 // What the native programs make of an image, each in a folder that holds
 // only a link to it, as the page's own runs do.
@@ -178,7 +180,7 @@ assert.equal(await page.getAttribute('html', 'lang'), 'en');
 // One page for all of them, so that each image replaces the one before.
 for (const name of ['sample.d88', 'damaged.d88', 'marks.d88', 'japanese.d88', 'blank.d88',
                     '64-disks.d88', 'cut-short.d88', 'endless-walk.d88', 'picture.png',
-                    'empty.d88', 'sample.d88']) {
+                    'empty.d88', '壊れた 2.d88', 'sample.d88']) {
   await checkImage(page, name);
   console.log(`ok ${name}`);
   if (name === 'damaged.d88') {

@@ -44,9 +44,9 @@ const TEXT = {
     info: 'The whole report of d88info',
     working: (name) => `Reading ${name}…`,
     done: (name) => `Done: ${name}.`,
-    tooLarge: (size) => `This file holds ${size} bytes; the page reads files of up to ${kLargestFile} bytes. d88cut and d88info on the command line read any size.`,
-    unreadable: (why) => `The file could not be read: ${why}`,
-    failed: (why) => `The page could not run d88cut and d88info on this file: ${why}`,
+    tooLarge: (name, size) => `${name} holds ${size} bytes; the page reads files of up to ${kLargestFile} bytes. d88cut and d88info on the command line read any size.`,
+    unreadable: (name, why) => `${name} could not be read: ${why}`,
+    failed: (name, why) => `The page could not run d88cut and d88info on ${name}: ${why}`,
     disks: (n) => `${n} ${n === 1 ? 'disk' : 'disks'}. `,
     looksRight: 'Disk 0 looks like a D88 disk.',
     notD88: (why) => `Disk 0 does not look like a D88 image: ${why}.`,
@@ -100,9 +100,9 @@ const TEXT = {
     info: 'd88info の全レポート',
     working: (name) => `${name} を読み込み中…`,
     done: (name) => `完了: ${name}`,
-    tooLarge: (size) => `このファイルは ${size} バイトです。このページで読めるのは ${kLargestFile} バイトまでです。コマンドラインの d88cut と d88info はどの大きさでも読めます。`,
-    unreadable: (why) => `ファイルを読み込めませんでした: ${why}`,
-    failed: (why) => `このファイルに d88cut と d88info を実行できませんでした: ${why}`,
+    tooLarge: (name, size) => `${name} は ${size} バイトです。このページで読めるのは ${kLargestFile} バイトまでです。コマンドラインの d88cut と d88info はどの大きさでも読めます。`,
+    unreadable: (name, why) => `${name} を読み込めませんでした: ${why}`,
+    failed: (name, why) => `${name} に d88cut と d88info を実行できませんでした: ${why}`,
     disks: (n) => `ディスク ${n} 枚。`,
     looksRight: 'ディスク 0 は D88 のディスクに見えます。',
     notD88: (why) => `ディスク 0 は D88 イメージに見えません: ${why}。`,
@@ -486,7 +486,8 @@ function render() {
   if (!shown) {
     return;
   }
-  $('status').textContent = shown.message || words.done(shown.name);
+  // A problem is kept as words to say, so that it follows the language.
+  $('status').textContent = shown.problem ? shown.problem(words) : words.done(shown.name);
   $('report').hidden = !shown.info && !shown.cut;
   if (!shown.cut) {
     return;
@@ -548,13 +549,13 @@ async function readImage(file) {
   const result = {name};
   try {
     if (file.size > kLargestFile) {
-      result.message = t().tooLarge(file.size);
+      result.problem = (words) => words.tooLarge(name, file.size);
     } else {
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
       } catch (error) {
-        result.message = t().unreadable(error.message || String(error));
+        result.problem = (words) => words.unreadable(name, error.message || String(error));
       }
       if (bytes) {
         // A name that starts with '-' must not be taken for an option.
@@ -569,7 +570,7 @@ async function readImage(file) {
       }
     }
   } catch (error) {
-    result.message = t().failed(error.message || String(error));
+    result.problem = (words) => words.failed(name, error.message || String(error));
     result.cut = null;
     result.info = null;
   }

@@ -9,6 +9,7 @@
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
@@ -36,6 +37,12 @@ function run(program, args, where, environment = {}) {
 run(options['make-sample'], ['sample.d88'], images);
 run(options['make-sample'], ['damaged.d88', '2:1', '27:14', '9:3:crc', '29:5:deleted'], images);
 run(options['make-images'], [images], images);
+// Past the largest file the page reads; sparse, so it costs no disk.
+fs.truncateSync(fs.openSync(path.join(images, 'large.d88'), 'w'), 256 * 1024 * 1024 + 1);
+// The page alone in a folder, as a user keeps it.
+const alone = path.join(folder, 'alone', 'd88cut.html');
+fs.mkdirSync(path.dirname(alone));
+fs.copyFileSync(options.page, alone);
 // A name past ASCII goes into d88cut's summary line as UTF-8.
 fs.copyFileSync(path.join(images, 'damaged.d88'), path.join(images, '壊れた 2.d88'));
 
@@ -80,11 +87,11 @@ function decode(bytes) {
   }).join('');
 }
 
-async function launch(locale) {
+async function launch(locale, address = pathToFileURL(alone).href) {
   const context = await launchChromium(options.browser, folder, {locale});
   const left = [];
   context.on('request', (request) => {
-    if (!/^(file|data|blob):/.test(request.url())) {
+    if (!/^(file|data|blob):/.test(request.url()) && request.url() !== address) {
       left.push(request.url());
     }
   });
@@ -96,7 +103,7 @@ async function launch(locale) {
       problems.push(message.text());
     }
   });
-  await page.goto(pathToFileURL(path.resolve(options.page)).href);
+  await page.goto(address);
   return {context, page, left, problems};
 }
 
@@ -176,6 +183,7 @@ async function checkImage(page, name) {
 const {context, page, left, problems} = await launch('en-US');
 assert.equal(await page.getAttribute('body', 'data-state'), 'idle');
 assert.equal(await page.getAttribute('html', 'lang'), 'en');
+assert.equal(await page.isVisible('#report'), false, 'a report before any image');
 
 // One page for all of them, so that each image replaces the one before.
 for (const name of ['sample.d88', 'damaged.d88', 'marks.d88', 'japanese.d88', 'blank.d88',
@@ -219,6 +227,10 @@ assert.match(await page.textContent('#d88cut-output'), /PROG skipped/);
 await open(page, 'picture.png');
 assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
 assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
+await page.setInputFiles('#image', path.join(images, 'large.d88'));
+await waitForReport(page, 'large.d88');
+assert.match(await page.textContent('#status'), /large.d88 holds 268435457 bytes; the page reads files of up to/);
+assert.equal(await page.isVisible('#report'), false);
 await open(page, '64-disks.d88');
 assert.match(await page.textContent('#verdict'), /^64 disks/);
 assert.equal(await page.locator('#disks li').count(), 64);
@@ -280,6 +292,20 @@ await jpage.keyboard.press('End');
 assert.match(await detail(), /^トラック 1、C 0 H 1 R 14 N 1/);
 await japanese.context.close();
 
-assert.deepEqual(left.concat(japanese.left), [], 'requests left the page');
-assert.deepEqual(problems.concat(japanese.problems), [], 'the page reported errors');
-console.log('ok keyboard, Japanese, no requests; screenshots in ' + folder);
+// Served from a static host, the page works the same.
+const server = http.createServer((request, response) => {
+  response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+  response.end(fs.readFileSync(alone));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const served = await launch('en-US', `http://127.0.0.1:${server.address().port}/d88cut.html`);
+await served.page.setInputFiles('#image', path.join(images, 'sample.d88'));
+await waitForReport(served.page, 'sample.d88');
+const [prog] = (await downloads(served.page)).filter((link) => link.name === 'PROG');
+assert.ok(prog.bytes.equals(native('sample.d88').files.get('PROG')), 'PROG from the served page');
+await served.context.close();
+server.close();
+
+assert.deepEqual([...left, ...japanese.left, ...served.left], [], 'requests left the page');
+assert.deepEqual([...problems, ...japanese.problems, ...served.problems], [], 'the page reported errors');
+console.log('ok keyboard, Japanese, served, no requests; screenshots in ' + folder);

@@ -192,13 +192,16 @@ async function run(args, image) {
   };
   const settings = {stdout: collect, stderr: collect, print: () => {}, printErr: () => {}};
   const module = await compiled;
-  if (module) {
-    settings.instantiateWasm = (imports, receive) => {
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-      return {};
-    };
-  }
-  const program = await D88Programs(settings);
+  const program = await new Promise((resolve, reject) => {
+    if (module) {
+      // A failed start must end the run, not leave the page waiting.
+      settings.instantiateWasm = (imports, receive) => {
+        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
+        return {};
+      };
+    }
+    D88Programs(settings).then(resolve, reject);
+  });
   const fs = program.FS;
   fs.mkdir('/image');
   fs.mkdir('/run');

@@ -498,6 +498,9 @@ function render() {
   $('file-name').textContent = shown.name;
   $('d88cut-output').textContent = decodeOutput(shown.cut.output);
   $('d88info-output').textContent = shown.text ? decodeOutput(shown.text.output) : '';
+  offer('zip', shown.zip, words.zip);
+  offer('json', shown.jsonLink, words.json);
+  $('nothing').hidden = Boolean(shown.zip);
 
   const info = shown.info;
   const verdict = $('verdict');
@@ -532,23 +535,20 @@ function render() {
       element('td', {}, [file]),
     ]));
   });
-  offer('zip', shown.zip, words.zip);
-  offer('json', shown.jsonLink, words.json);
-  $('nothing').hidden = Boolean(shown.zip);
   drawPicture(info);
 }
 
 async function readImage(file) {
   const run_ = ++runs;
+  const name = file.name || 'image.d88';
   document.body.dataset.state = 'working';
-  $('status').textContent = t().working(file.name);
+  $('status').textContent = t().working(name);
   for (const url of urls) {
     URL.revokeObjectURL(url);
   }
   urls = [];
   shown = null;
   $('report').hidden = true;
-  const name = file.name || 'image.d88';
   const result = {name};
   try {
     if (file.size > kLargestFile) {

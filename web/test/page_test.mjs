@@ -47,8 +47,16 @@ fs.copyFileSync(options.page, alone);
 fs.copyFileSync(path.join(images, 'damaged.d88'), path.join(images, '壊れた 2.d88'));
 
 // What the native programs make of an image, each in a folder that holds
-// only a link to it, as the page's own runs do.
+// only a link to it, as the page's own runs do; once for each image.
+const natives = new Map();
 function native(name) {
+  if (!natives.has(name)) {
+    natives.set(name, runNative(name));
+  }
+  return natives.get(name);
+}
+
+function runNative(name) {
   fs.rmSync(path.join(folder, 'native', name), {recursive: true, force: true});
   const where = (kind) => {
     const dir = path.join(folder, 'native', name, kind);

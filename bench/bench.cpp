@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "builder/d88_builder.h"
-#include "image/d88image.h"
+#include "d88image/d88image.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

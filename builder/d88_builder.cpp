@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <set>
 
-#include "image/d88image.h"
-#include "tool/plan.h"
+#include "d88image/d88image.h"
+#include "plan/plan.h"
 
 namespace d88builder {
 
 using namespace d88image;
+using d88plan::kSectorsPerTrack;
 
 void PutU16Le(Bytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -192,15 +193,19 @@ Sector* FindSector(Disk& disk, int track, int r) {
     return nullptr;
 }
 
+std::vector<SectorAddress> PlanItemSectors(const d88plan::PlanItem& item) {
+    std::vector<SectorAddress> sectors(
+        static_cast<std::size_t>(d88plan::ItemSectors(item, 0, nullptr, 0)));
+    d88plan::ItemSectors(item, 0, sectors.data(), static_cast<std::int32_t>(sectors.size()));
+    return sectors;
+}
+
 std::vector<int> PlanTracks() {
     std::set<int> tracks;
-    const Plan plan = MakePlan();
+    const d88plan::Plan plan = d88plan::MakePlan();
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        const PlanItem& item = plan.items[i];
-        const int first = item.track * kSectorsPerTrack + item.r - d88image::kFirstSector;
-        const int sectors = (item.skip + item.length + (128 << item.n) - 1) / (128 << item.n);
-        for (int s = first; s < first + sectors; ++s) {
-            tracks.insert(s / kSectorsPerTrack);
+        for (const SectorAddress& at : PlanItemSectors(plan.items[i])) {
+            tracks.insert(at.track);
         }
     }
     return std::vector<int>(tracks.begin(), tracks.end());

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "image/d88image.h"
+#include "d88image/d88image.h"
 
 namespace d88builder {
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "builder/reference_read.h"
+#include "d88image/d88image.h"
 #include "fuzz/memory_file.h"
-#include "image/d88image.h"
-#include "tool/plan.h"
+#include "plan/plan.h"
 
 using namespace d88image;
 
@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (disk == 0) {
             // What d88cut reads.
             image.SetSectorRange(kFirstSector, kLastSector);
-            const Plan plan = MakePlan();
+            const d88plan::Plan plan = d88plan::MakePlan();
             for (std::int32_t i = 0; i < plan.count; ++i) {
-                const PlanItem& item = plan.items[i];
+                const d88plan::PlanItem& item = plan.items[i];
                 ReadRun(image, item.track, item.c, item.h, item.r, item.n, item.skip + item.length);
             }
         }

@@ -10,11 +10,18 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "d88image/d88image.h"
 #include "fuzz/memory_file.h"
-#include "image/d88image.h"
 #include "info/describe.h"
 
 namespace {
+
+using d88info::ImageInfo;
+using d88info::InspectImage;
+using d88info::PrintJson;
+using d88info::PrintText;
+using d88info::TextOptions;
+using d88info::TextOut;
 
 // The length of the UTF-8 sequence at `text`, or 0 when there is none.
 std::size_t Utf8Length(const unsigned char* text, std::size_t left) {

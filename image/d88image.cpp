@@ -1,11 +1,11 @@
-#include "image/d88image.h"
+#include "d88image/d88image.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
-#include "system/system.h"
+#include "image/platform.h"
 
 namespace d88image {
 
@@ -25,7 +25,7 @@ std::int32_t ToInt32(std::uint32_t value) {
 }
 
 bool SeekTo(std::FILE* file, std::int64_t offset) {
-    return offset >= 0 && d88system::Seek(file, offset, SEEK_SET);
+    return offset >= 0 && platform::Seek(file, offset, SEEK_SET);
 }
 
 // Moves past a record's data. The C library turns every fseek into a system
@@ -34,7 +34,7 @@ bool SeekTo(std::FILE* file, std::int64_t offset) {
 bool Skip(std::FILE* file, std::int32_t count) {
     constexpr std::int32_t kMaxRead = 1024;
     if (count > kMaxRead) {
-        return d88system::Seek(file, count, SEEK_CUR);
+        return platform::Seek(file, count, SEEK_CUR);
     }
     std::uint8_t scratch[kMaxRead];
     return std::fread(scratch, 1, static_cast<std::size_t>(count), file) ==
@@ -58,6 +58,36 @@ std::uint32_t ReadU32Le(const std::uint8_t* bytes) {
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
+SectorHeader DecodeSectorHeader(const std::uint8_t* bytes) {
+    SectorHeader header;
+    header.c = bytes[0];
+    header.h = bytes[1];
+    header.r = bytes[2];
+    header.n = bytes[3];
+    header.sectorCount = ReadU16Le(bytes + kSectorCountOffset);
+    header.density = bytes[kDensityOffset];
+    header.deleted = bytes[kDeletedOffset];
+    header.status = bytes[kStatusOffset];
+    header.dataSize = ReadU16Le(bytes + kDataSizeOffset);
+    return header;
+}
+
+SectorAddress NextSector(SectorAddress at, std::int32_t firstSector, std::int32_t lastSector) {
+    if (at.r != lastSector) {
+        ++at.r;
+        return at;
+    }
+    ++at.track;
+    if (at.h == 0) {
+        at.h = 1;
+    } else {
+        at.h = 0;
+        ++at.c;
+    }
+    at.r = firstSector;
+    return at;
+}
+
 D88Image::D88Image()
     : file(nullptr),
       diskCount(0),
@@ -68,6 +98,7 @@ D88Image::D88Image()
       diskBase(0),
       trackOffsets(),
       mediaType(-1),
+      writeProtect(-1),
       diskName() {}
 
 D88Image::~D88Image() {
@@ -91,14 +122,12 @@ bool D88Image::Open(const char* path) {
 
     file = std::fopen(path, "rb");
     if (file == nullptr) {
-        errno = d88system::OpenError(path, errno);
+        errno = platform::OpenError(path, errno);
         return false;
     }
     // A directory opens for reading on Linux, and would pass for an empty
     // image; so would a pipe or a terminal, whose bytes a seek cannot reach.
-    const int refused = d88system::StatusOf(file).directory ? EISDIR
-                        : !SeekTo(file, 0)                  ? ESPIPE
-                                                            : 0;
+    const int refused = platform::IsDirectory(file) ? EISDIR : !SeekTo(file, 0) ? ESPIPE : 0;
     if (refused != 0) {
         std::fclose(file);
         file = nullptr;
@@ -141,6 +170,7 @@ bool D88Image::SelectDisk(std::int32_t index) {
         trackOffsets[i] = ToInt32(ReadU32Le(header + kTrackTableOffset + 4 * i));
     }
     mediaType = header[kMediaTypeOffset];
+    writeProtect = header[kWriteProtectOffset];
     diskSize = ToInt32(ReadU32Le(header + kDiskSizeOffset));
     // A bounded copy: up to the first zero, the rest zero-filled. Byte 16 is
     // never written, so the name stays terminated.
@@ -160,6 +190,7 @@ void D88Image::ClearSelection() {
     diskBase = -1;
     diskSize = 0;
     mediaType = -1;
+    writeProtect = -1;
     diskName[0] = '\0';
 }
 
@@ -169,19 +200,7 @@ void D88Image::SetSectorRange(std::int32_t first, std::int32_t last) {
 }
 
 SectorAddress D88Image::NextSector(SectorAddress at) const {
-    if (at.r != lastSector) {
-        ++at.r;
-        return at;
-    }
-    ++at.track;
-    if (at.h == 0) {
-        at.h = 1;
-    } else {
-        at.h = 0;
-        ++at.c;
-    }
-    at.r = firstSector;
-    return at;
+    return d88image::NextSector(at, firstSector, lastSector);
 }
 
 std::int32_t D88Image::GetDiskCount() const {
@@ -205,20 +224,53 @@ std::int32_t D88Image::GetMediaType() const {
     return mediaType;
 }
 
+std::int32_t D88Image::GetWriteProtect() const {
+    return writeProtect;
+}
+
+std::uint32_t D88Image::GetDiskSize() const {
+    return static_cast<std::uint32_t>(diskSize);
+}
+
+std::int32_t D88Image::GetTrackOffset(std::int32_t track) const {
+    if (track < 0 || track >= kMaxTracks) {
+        return 0;
+    }
+    // An entry with its top bit set would point before the disk: absent too.
+    const std::int32_t entry = trackOffsets[track];
+    return entry > 0 && entry <= diskSize ? entry : 0;
+}
+
 bool D88Image::ReadAt(std::int64_t offset, std::uint8_t* bytes, std::int32_t count) {
     return SeekTo(file, offset) && ReadExactly(file, bytes, count);
 }
 
 bool D88Image::SeekTrack(std::int32_t track) {
-    if (file == nullptr || track < 0 || track >= kMaxTracks) {
-        return false;
+    const std::int32_t entry = GetTrackOffset(track);
+    return file != nullptr && entry != 0 &&
+           SeekTo(file, static_cast<std::int64_t>(diskBase) + entry);
+}
+
+template <typename Visit>
+void D88Image::WalkTrack(std::int32_t track, Walk mode, Visit visit) {
+    if (!SeekTrack(track)) {
+        return;
     }
-    // An entry with its top bit set would point before the disk: absent too.
-    const std::int32_t entry = trackOffsets[track];
-    if (entry <= 0 || entry > diskSize) {
-        return false;
+    for (std::int64_t i = 0;; ++i) {
+        std::uint8_t bytes[kSectorHeaderSize];
+        if (!ReadExactly(file, bytes, kSectorHeaderSize)) {
+            return;
+        }
+        const SectorHeader header = DecodeSectorHeader(bytes);
+        if (mode == Walk::kRead && header.sectorCount == 0) {
+            return;
+        }
+        const std::int32_t consumed = visit(bytes, header);
+        if (consumed < 0 || !Skip(file, header.dataSize - consumed) ||
+            i == header.sectorCount - 1) {
+            return;
+        }
     }
-    return SeekTo(file, static_cast<std::int64_t>(diskBase) + entry);
 }
 
 void D88Image::ReadTrackRun(const SectorAddress& first, std::int32_t count, std::uint8_t* buffer,
@@ -226,42 +278,27 @@ void D88Image::ReadTrackRun(const SectorAddress& first, std::int32_t count, std:
     for (std::int32_t k = 0; k < count; ++k) {
         got[k] = -1;
     }
-    if (!SeekTrack(first.track)) {
+    std::int32_t missing = count;
+    if (missing <= 0) {
         return;
     }
-    std::int32_t missing = count;
-    // Each record's own count decides where the walk ends; the end of the
-    // file ends it at the latest, since every record moves on by a header.
-    // None of this depends on the IDs sought, so one walk finds for each ID
-    // the record that a walk of its own would find.
-    for (std::int64_t i = 0; missing > 0; ++i) {
-        std::uint8_t header[kSectorHeaderSize];
-        if (!ReadExactly(file, header, kSectorHeaderSize)) {
-            return;
-        }
-        const std::uint16_t sectors = ReadU16Le(header + kSectorCountOffset);
-        const std::int32_t dataSize = ReadU16Le(header + kDataSizeOffset);
-        if (sectors == 0) {
-            return;
-        }
+    // None of the walk depends on the IDs sought, so one walk finds for each
+    // ID the record that a walk of its own would find.
+    WalkTrack(first.track, Walk::kRead, [&](const std::uint8_t*, const SectorHeader& header) {
         // Arguments outside 0 to 255 match no record; none is reduced to a byte.
-        const std::int64_t k = static_cast<std::int64_t>(header[2]) - first.r;
-        std::int32_t consumed = 0;
-        if (header[0] == first.c && header[1] == first.h && header[3] == first.n && k >= 0 &&
-            k < count && got[k] < 0) {
-            const std::int32_t at = static_cast<std::int32_t>(k) * chunk;
-            const std::int32_t wanted = room - at < chunk ? room - at : chunk;
-            const std::int32_t amount = dataSize < wanted ? dataSize : wanted;
-            // A truncated file gives what arrived, never more.
-            got[k] = static_cast<std::int32_t>(
-                std::fread(buffer + at, 1, static_cast<std::size_t>(amount), file));
-            consumed = got[k];
-            --missing;
+        const std::int64_t k = static_cast<std::int64_t>(header.r) - first.r;
+        if (header.c != first.c || header.h != first.h || header.n != first.n || k < 0 ||
+            k >= count || got[k] >= 0) {
+            return 0;
         }
-        if (missing == 0 || !Skip(file, dataSize - consumed) || i == sectors - 1) {
-            return;
-        }
-    }
+        const std::int32_t at = static_cast<std::int32_t>(k) * chunk;
+        const std::int32_t wanted = room - at < chunk ? room - at : chunk;
+        const std::int32_t amount = header.dataSize < wanted ? header.dataSize : wanted;
+        // A truncated file gives what arrived, never more.
+        got[k] = static_cast<std::int32_t>(
+            std::fread(buffer + at, 1, static_cast<std::size_t>(amount), file));
+        return --missing == 0 ? -1 : got[k];
+    });
 }
 
 std::int32_t D88Image::ReadSector(std::int32_t track, std::int32_t c, std::int32_t h,
@@ -312,23 +349,15 @@ std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int3
 
 std::int32_t D88Image::ListRecords(std::int32_t track, std::uint8_t* buffer, std::int32_t length,
                                    std::int32_t entry) {
-    if (!SeekTrack(track)) {
-        return 0;
-    }
     std::int32_t written = 0;
-    // Unlike ReadTrackRun, a count of 0 does not end the list.
-    for (std::int64_t i = 0; length - written >= entry; ++i) {
-        std::uint8_t header[kSectorHeaderSize];
-        if (!ReadExactly(file, header, kSectorHeaderSize)) {
-            break;
+    WalkTrack(track, Walk::kList, [&](const std::uint8_t* bytes, const SectorHeader&) {
+        if (length - written < entry) {
+            return -1;
         }
-        std::memcpy(buffer + written, header, static_cast<std::size_t>(entry));
+        std::memcpy(buffer + written, bytes, static_cast<std::size_t>(entry));
         written += entry;
-        const std::uint16_t count = ReadU16Le(header + kSectorCountOffset);
-        if (!Skip(file, ReadU16Le(header + kDataSizeOffset)) || i == count - 1) {
-            break;
-        }
-    }
+        return length - written < entry ? -1 : 0;
+    });
     return written;
 }
 

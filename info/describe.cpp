@@ -5,19 +5,19 @@
 
 #include "system/system.h"
 
+namespace d88info {
+
 using d88image::D88Image;
-using d88image::ReadU16Le;
-using d88image::ReadU32Le;
 
 namespace {
 
 const char* MediaName(std::int32_t type) {
     switch (type) {
-        case 0x00: return "2D";
-        case 0x10: return "2DD";
-        case 0x20: return "2HD";
-        case 0x30: return "1D";
-        case 0x40: return "1DD";
+        case d88image::kMedia2D: return "2D";
+        case d88image::kMedia2DD: return "2DD";
+        case d88image::kMedia2HD: return "2HD";
+        case d88image::kMedia1D: return "1D";
+        case d88image::kMedia1DD: return "1DD";
         default: return nullptr;
     }
 }
@@ -25,17 +25,18 @@ const char* MediaName(std::int32_t type) {
 // Size codes past 9 name sectors larger than any record's 16-bit data size.
 constexpr std::uint8_t kLargestRealSizeCode = 9;
 
-RecordInfo ToRecord(const std::uint8_t* header, std::int32_t track) {
+RecordInfo ToRecord(const std::uint8_t* bytes, std::int32_t track) {
+    const d88image::SectorHeader header = d88image::DecodeSectorHeader(bytes);
     RecordInfo record;
-    record.c = header[0];
-    record.h = header[1];
-    record.r = header[2];
-    record.n = header[3];
-    record.sectorCount = ReadU16Le(header + d88image::kSectorCountOffset);
-    record.dataSize = ReadU16Le(header + d88image::kDataSizeOffset);
-    record.density = header[d88image::kDensityOffset];
-    record.deleted = header[d88image::kDeletedOffset];
-    record.status = header[d88image::kStatusOffset];
+    record.c = header.c;
+    record.h = header.h;
+    record.r = header.r;
+    record.n = header.n;
+    record.sectorCount = header.sectorCount;
+    record.dataSize = header.dataSize;
+    record.density = header.density;
+    record.deleted = header.deleted;
+    record.status = header.status;
     record.foreignId = record.c != track / 2 || record.h != track % 2;
     record.oddSize = record.n > kLargestRealSizeCode || record.dataSize != 128u << record.n;
     return record;
@@ -111,8 +112,7 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
     DiskInfo disk;
     disk.index = index;
     disk.offset = image.GetDiskOffset(index);
-    std::uint8_t header[d88image::kDiskHeaderSize];
-    if (!image.SelectDisk(index) || !image.ReadDiskHeader(index, header)) {
+    if (!image.SelectDisk(index)) {
         return disk;
     }
     disk.readable = true;
@@ -120,8 +120,8 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
     disk.nameDecodes = DecodeShiftJis(disk.name, disk.nameText);
     disk.mediaType = image.GetMediaType();
     disk.mediaName = MediaName(disk.mediaType);
-    disk.writeProtect = header[d88image::kWriteProtectOffset];
-    disk.sizeField = ReadU32Le(header + d88image::kDiskSizeOffset);
+    disk.writeProtect = static_cast<std::uint8_t>(image.GetWriteProtect());
+    disk.sizeField = image.GetDiskSize();
     InspectSize(disk, image.GetDiskCount(), fileSize);
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
         TrackInfo info = InspectTrack(image, track);
@@ -136,11 +136,13 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
 // header, a size field too small for one, no track inside what the file
 // holds of the disk, or no track that yields a single record.
 const char* NotD88(D88Image& image, std::int64_t fileSize) {
-    std::uint8_t header[d88image::kDiskHeaderSize];
-    if (image.GetDiskCount() == 0 || !image.ReadDiskHeader(0, header)) {
+    if (image.GetDiskCount() == 0) {
         return "the file is shorter than a disk header";
     }
-    const std::uint32_t size = ReadU32Le(header + d88image::kDiskSizeOffset);
+    if (!image.SelectDisk(0)) {
+        return "its header can no longer be read";
+    }
+    const std::uint32_t size = image.GetDiskSize();
     if (size < static_cast<std::uint32_t>(d88image::kDiskHeaderSize)) {
         return "its disk-size field is smaller than a disk header";
     }
@@ -150,14 +152,11 @@ const char* NotD88(D88Image& image, std::int64_t fileSize) {
         fileSize >= 0 && fileSize < static_cast<std::int64_t>(size) ? fileSize : size;
     bool inside = false;
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
-        const std::int64_t entry = ReadU32Le(header + d88image::kTrackTableOffset + 4 * track);
-        inside = inside || (entry >= d88image::kDiskHeaderSize && entry < end);
+        const std::int64_t offset = image.GetTrackOffset(track);
+        inside = inside || (offset >= d88image::kDiskHeaderSize && offset < end);
     }
     if (!inside) {
         return "no track-table entry points inside the disk";
-    }
-    if (!image.SelectDisk(0)) {
-        return "its header can no longer be read";
     }
     // A record that the reader finds by its own ID and that yields data.
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
@@ -207,17 +206,23 @@ ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
 
     image.SelectDisk(0);
     image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
-    const Plan plan = MakePlan();
+    const d88plan::Plan plan = d88plan::MakePlan();
     std::vector<std::uint8_t> buffer;
     for (std::int32_t i = 0; i < plan.count; ++i) {
         ItemInfo item;
         item.item = plan.items[i];
-        if (FitsCutBuffer(item.item.skip, item.item.length)) {
+        if (d88plan::FitsCutBuffer(item.item.skip, item.item.length)) {
             buffer.resize(static_cast<std::size_t>(item.item.skip + item.item.length));
         }
-        item.outcome =
-            ReadItem(image, item.item, buffer.data(), static_cast<std::int32_t>(buffer.size()));
+        item.outcome = d88plan::ReadItem(image, item.item, buffer.data(),
+                                         static_cast<std::int32_t>(buffer.size()));
+        item.sectors.resize(
+            static_cast<std::size_t>(d88plan::ItemSectors(item.item, 0, nullptr, 0)));
+        d88plan::ItemSectors(item.item, 0, item.sectors.data(),
+                             static_cast<std::int32_t>(item.sectors.size()));
         info.items.push_back(item);
     }
     return info;
 }
+
+}  // namespace d88info

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "image/d88image.h"
-#include "info/text_out.h"
-#include "tool/item.h"
-#include "tool/plan.h"
+#include "console/text_out.h"
+#include "d88image/d88image.h"
+#include "plan/item.h"
+#include "plan/plan.h"
+
+namespace d88info {
+
+using d88console::TextOut;
 
 // Longest list kept for one track; real tracks hold a few dozen records at
 // most, and a walk that goes on past this is cut off.
@@ -87,8 +91,10 @@ struct DiskInfo {
 };
 
 struct ItemInfo {
-    PlanItem item = {};
-    ItemOutcome outcome;
+    d88plan::PlanItem item = {};
+    d88plan::ItemOutcome outcome;
+    // Every sector the item reads, in reading order.
+    std::vector<d88image::SectorAddress> sectors;
 };
 
 struct ImageInfo {
@@ -123,3 +129,5 @@ void PrintJson(const ImageInfo& info, TextOut& out);
 // The text of a Shift_JIS string as UTF-8; false, and `text` empty, when it
 // does not decode or holds a control character.
 bool DecodeShiftJis(const std::string& bytes, std::string& text);
+
+}  // namespace d88info

@@ -1,6 +1,6 @@
 // The report as one JSON document: the second printer of the image's
-// description, with no analysis of its own. info/d88info.schema.json
-// describes every field.
+// description, with no analysis of its own. d88info.schema.json, beside
+// this file, describes every field.
 
 #include <cstdint>
 #include <string>
@@ -8,7 +8,12 @@
 
 #include "info/describe.h"
 
+namespace d88info {
+
 using d88image::SectorAddress;
+using d88plan::ItemOutcome;
+using d88plan::ItemResult;
+using d88plan::UnreadReason;
 
 namespace {
 
@@ -216,7 +221,7 @@ void PutItem(TextOut& out, const ItemInfo& item) {
     PutString(out, item.item.name);
     out.Printf(", \"length\": %ld, \"outcome\": ", static_cast<long>(item.item.length));
     PutString(out, OutcomeName(outcome.result));
-    out.Printf(", \"read\": %ld, \"everyByte\": ", static_cast<long>(outcome.kept));
+    out.Printf(", \"read\": %ld, \"everyByte\": ", static_cast<long>(outcome.read));
     if (outcome.everyByte < 0) {
         out.Put("null");
     } else {
@@ -242,7 +247,15 @@ void PutItem(TextOut& out, const ItemInfo& item) {
         }
         out.Put('}');
     }
-    out.Put('}');
+    // One line for the lot: PROG alone reads 128 sectors.
+    out.Put(",\n    \"sectors\": [");
+    const char* between = "";
+    for (const SectorAddress& at : item.sectors) {
+        out.Put(between);
+        PutAddress(out, at);
+        between = ", ";
+    }
+    out.Put("]}");
 }
 
 }  // namespace
@@ -257,3 +270,5 @@ void PrintJson(const ImageInfo& info, TextOut& out) {
     PutArray(out, info.items, "    ", PutItem);
     out.Put("\n}\n");
 }
+
+}  // namespace d88info

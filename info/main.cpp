@@ -1,5 +1,5 @@
-#include "tool/programs.h"
+#include "info/run_d88info.h"
 
 int main(int argc, char* argv[]) {
-    return RunD88Info(argc, argv);
+    return d88info::RunD88Info(argc, argv);
 }

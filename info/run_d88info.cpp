@@ -1,58 +1,53 @@
 // d88info: shows what a D88 image holds and what d88cut would cut from it.
+#include "info/run_d88info.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "console/console.h"
+#include "d88cut/version.h"
 #include "info/describe.h"
 #include "system/system.h"
-#include "tool/console.h"
-#include "tool/programs.h"
+
+namespace d88info {
 
 namespace {
 
-void PrintUsage(std::FILE* out, int argc, char* argv[]) {
-    std::fprintf(out, "Usage: %s d88file\n", ProgramName(argc, argv, "d88info"));
-}
+constexpr char kHelp[] =
+    "Shows the disks of a D88 floppy-disk image with the IDs of each track's records,\n"
+    "marks what is odd about them, and says what d88cut would cut from disk 0.\n"
+    "  --json     write the same report as one JSON document\n"
+    "  --help     show this and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         end the options: what follows is the image, whatever its name\n";
 
-}  // namespace
-
-int RunD88Info(int argc, char* argv[]) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        PrintUsage(stdout, argc, argv);
-        std::fputs(
-            "Shows the disks of a D88 floppy-disk image with the IDs of each track's records,\n"
-            "marks what is odd about them, and says what d88cut would cut from disk 0.\n"
-            "  --json     write the same report as one JSON document\n"
-            "  --help     show this and exit\n"
-            "  --version  show the version and exit\n",
-            stdout);
-        return FinishOutput("d88info") ? 0 : 1;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("d88info %s\n", D88CUT_VERSION);
-        return FinishOutput("d88info") ? 0 : 1;
-    }
-    const bool json = argc == 3 && std::strcmp(argv[1], "--json") == 0;
-    const char* path = json ? argv[2] : argc == 2 ? argv[1] : nullptr;
-    // An option it does not know, unless a file has that name.
-    const d88system::FileStatus file =
-        path != nullptr ? d88system::StatusOf(path) : d88system::FileStatus();
-    if (path == nullptr || (path[0] == '-' && !file.exists)) {
-        PrintUsage(stderr, argc, argv);
-        return 1;
+int Run(int argc, char* argv[]) {
+    const d88console::CommandLine line =
+        d88console::ReadCommandLine(argc, argv, "d88info", "--json");
+    switch (line.action) {
+        case d88console::Action::kHelp:
+            std::printf("Usage: %s d88file\n%s", line.program, kHelp);
+            return d88console::FinishOutput("d88info") ? 0 : 1;
+        case d88console::Action::kVersion:
+            std::printf("d88info %s\n", D88CUT_VERSION);
+            return d88console::FinishOutput("d88info") ? 0 : 1;
+        case d88console::Action::kUsage:
+            std::fprintf(stderr, "Usage: %s d88file\n", line.program);
+            return 1;
+        case d88console::Action::kRun: break;
     }
     d88image::D88Image image;
-    if (!image.Open(path)) {
-        std::fprintf(stderr, "d88info: cannot open %s: %s\n", path, std::strerror(errno));
+    if (!image.Open(line.path)) {
+        std::fprintf(stderr, "d88info: cannot open %s: %s\n", line.path, std::strerror(errno));
         return 1;
     }
-    const ImageInfo info = InspectImage(image, file.size);
+    const ImageInfo info = InspectImage(image, d88system::StatusOf(line.path).size);
     const bool console = d88system::IsConsole(stdout);
     {
         TextOut out(stdout, console);
-        if (json) {
+        if (line.option) {
             PrintJson(info, out);
         } else {
             TextOptions options;
@@ -62,7 +57,16 @@ int RunD88Info(int argc, char* argv[]) {
             PrintText(info, options, out);
         }
     }
-    const bool outputWritten = FinishOutput("d88info");
-    WaitIfConsoleOfItsOwn("d88info", false);
-    return outputWritten ? 0 : 1;
+    return d88console::FinishOutput("d88info") ? 0 : 1;
 }
+
+}  // namespace
+
+int RunD88Info(int argc, char* argv[]) {
+    const int status = Run(argc, argv);
+    // On every way out, so that a window of its own stays until it is read.
+    d88console::WaitIfConsoleOfItsOwn("d88info", false);
+    return status;
+}
+
+}  // namespace d88info

@@ -6,7 +6,12 @@
 
 #include "info/describe.h"
 
+namespace d88info {
+
 using d88image::SectorAddress;
+using d88plan::ItemOutcome;
+using d88plan::ItemResult;
+using d88plan::UnreadReason;
 
 namespace {
 
@@ -44,11 +49,11 @@ void PrintName(TextOut& out, const DiskInfo& disk, bool utf8Names) {
 // The controller's status byte, in words.
 void PrintStatus(TextOut& out, std::uint8_t status) {
     switch (status) {
-        case 0x10: out.Put("deleted data"); break;
-        case 0xA0: out.Put("ID CRC error"); break;
-        case 0xB0: out.Put("data CRC error"); break;
-        case 0xE0: out.Put("no address mark"); break;
-        case 0xF0: out.Put("no data mark"); break;
+        case d88image::kStatusDeletedData: out.Put("deleted data"); break;
+        case d88image::kStatusIdCrcError: out.Put("ID CRC error"); break;
+        case d88image::kStatusDataCrcError: out.Put("data CRC error"); break;
+        case d88image::kStatusNoAddressMark: out.Put("no address mark"); break;
+        case d88image::kStatusNoDataMark: out.Put("no data mark"); break;
         default: out.Printf("status 0x%02X", static_cast<unsigned>(status)); break;
     }
 }
@@ -106,8 +111,8 @@ void PrintRecord(TextOut& out, const TrackInfo& track, const RecordInfo& record)
         parts.Next(", ");
         PrintStatus(out, record.status);
     }
-    PrintFlag(out, parts, record.deleted, 0x10, "deleted", "deleted mark");
-    PrintFlag(out, parts, record.density, 0x40, "FM", "density");
+    PrintFlag(out, parts, record.deleted, d88image::kDeletedData, "deleted", "deleted mark");
+    PrintFlag(out, parts, record.density, d88image::kSingleDensity, "FM", "density");
     if (record.repeated) {
         parts.Next(", ");
         out.Put("repeated");
@@ -213,7 +218,7 @@ void PrintItem(TextOut& out, const ItemInfo& info) {
         case ItemResult::kSkipped: out.Put("skipped"); break;
         case ItemResult::kShort:
             out.Printf("cut short, %d of %d bytes read, the rest zeros",
-                       static_cast<int>(outcome.kept), static_cast<int>(info.item.length));
+                       static_cast<int>(outcome.read), static_cast<int>(info.item.length));
             if (outcome.everyByte >= 0) {
                 out.Printf(", every byte read 0x%02X", static_cast<unsigned>(outcome.everyByte));
             }
@@ -250,3 +255,5 @@ void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out) 
         PrintItem(out, item);
     }
 }
+
+}  // namespace d88info

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "builder/d88_builder.h"
-#include "tool/plan.h"
+#include "d88image/d88image.h"
+#include "plan/plan.h"
 
 namespace {
 
@@ -16,22 +17,22 @@ using d88image::kLastSector;
 
 constexpr int kTracks = 80;
 
-// The item that sector s (counted from track 0, R 1) belongs to.
-std::string ItemOf(const Plan& plan, int s) {
+// The item that reads the sector, or "(unused)".
+std::string ItemOf(const d88plan::Plan& plan, int track, int r) {
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        const PlanItem& item = plan.items[i];
-        const int first = item.track * kSectorsPerTrack + item.r - kFirstSector;
-        if (s >= first && s < first + (item.skip + item.length) / 256) {
-            return item.name;
+        for (const d88image::SectorAddress& at : d88builder::PlanItemSectors(plan.items[i])) {
+            if (at.track == track && at.r == r) {
+                return plan.items[i].name;
+            }
         }
     }
     return "(unused)";
 }
 
-d88builder::Bytes SampleData(const Plan& plan, int track, int r) {
+d88builder::Bytes SampleData(const d88plan::Plan& plan, int track, int r) {
     char line[64];
-    std::snprintf(line, sizeof line, "%-8s track %2d sector %2d\n",
-                  ItemOf(plan, track * kSectorsPerTrack + r - kFirstSector).c_str(), track, r);
+    std::snprintf(line, sizeof line, "%-8s track %2d sector %2d\n", ItemOf(plan, track, r).c_str(),
+                  track, r);
     d88builder::Bytes data(256, '.');
     data[255] = '\n';
     for (int i = 0; line[i] != '\0'; ++i) {
@@ -72,10 +73,10 @@ bool Apply(d88builder::Disk& disk, int track, int r, Damage damage) {
         return false;
     }
     if (damage == Damage::kCrcError) {
-        sector->status = 0xB0;
+        sector->status = d88image::kStatusDataCrcError;
     } else {
-        sector->status = 0x10;
-        sector->deleted = 0x10;
+        sector->status = d88image::kStatusDeletedData;
+        sector->deleted = d88image::kDeletedData;
     }
     return true;
 }
@@ -99,7 +100,7 @@ int main(int argc, char* argv[]) {
         }
         return help ? 0 : 1;
     }
-    const Plan plan = MakePlan();
+    const d88plan::Plan plan = d88plan::MakePlan();
     d88builder::Disk disk;
     disk.name = "D88CUT SAMPLE";
     for (int track = 0; track < kTracks; ++track) {

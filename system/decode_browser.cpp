@@ -9,7 +9,7 @@ namespace {
 // The length of the UTF-8 text, or -1 when the bytes do not decode or the
 // text, with the zero that stringToUTF8 adds, does not fit.
 // clang-format off
-EM_JS(int, DecodeShiftJis, (const char* bytes, std::size_t size, char* text, std::size_t room), {
+EM_JS(int, DecodeInBrowser, (const char* bytes, std::size_t size, char* text, std::size_t room), {
     let decoded;
     try {
         decoded = new TextDecoder('shift_jis', {fatal: true}).decode(HEAPU8.slice(bytes, bytes + size));
@@ -31,7 +31,7 @@ namespace d88system {
 
 bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
                  std::size_t* length) {
-    const int decoded = DecodeShiftJis(bytes, size, text, room);
+    const int decoded = DecodeInBrowser(bytes, size, text, room);
     *length = decoded > 0 ? static_cast<std::size_t>(decoded) : 0;
     return decoded >= 0;
 }

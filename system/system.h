@@ -1,8 +1,8 @@
 #pragma once
-// Everything that differs between POSIX systems and Windows, behind one
-// interface: system_posix.cpp and system_windows.cpp each implement it, and
-// CMake builds the one that fits. No other shipped file asks which system
-// it is built for.
+// What the programs need of the system that differs between POSIX systems
+// and Windows, behind one interface: system_posix.cpp and system_windows.cpp
+// each implement it, and CMake builds the one that fits. No other shipped
+// file but the reader's own platform files asks which system it is built for.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,19 +19,8 @@ struct FileStatus {
     std::int64_t size = -1;
 };
 
-// Of the file the stream is open on, so nothing can change between the open
-// and the question.
-FileStatus StatusOf(std::FILE* stream);
 // Of what the path names, following links.
 FileStatus StatusOf(const char* path);
-
-// The reason an fopen of `path` failed, given its errno, told the same way
-// on every system: Windows refuses a directory with EACCES, where POSIX
-// says EISDIR.
-int OpenError(const char* path, int error);
-
-// fseek with a 64-bit offset; long is 32 bits on Windows.
-bool Seek(std::FILE* file, std::int64_t offset, int origin);
 
 // Shift_JIS bytes as UTF-8 text, decoded as CP932, the Shift_JIS of the PC
 // tools that write D88 images, into `text`, which has room for `room`

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <cstring>
 
@@ -24,23 +23,9 @@ FileStatus ToFileStatus(const struct stat& status) {
 
 }  // namespace
 
-FileStatus StatusOf(std::FILE* stream) {
-    struct stat status;
-    return fstat(fileno(stream), &status) == 0 ? ToFileStatus(status) : FileStatus();
-}
-
 FileStatus StatusOf(const char* path) {
     struct stat status;
     return stat(path, &status) == 0 ? ToFileStatus(status) : FileStatus();
-}
-
-int OpenError(const char*, int error) {
-    return error;
-}
-
-bool Seek(std::FILE* file, std::int64_t offset, int origin) {
-    return offset <= LONG_MAX && offset >= LONG_MIN &&
-           std::fseek(file, static_cast<long>(offset), origin) == 0;
 }
 
 bool OutputTakesUtf8() {

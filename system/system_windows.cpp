@@ -40,22 +40,9 @@ std::wstring Widen(const char* text) {
 
 }  // namespace
 
-FileStatus StatusOf(std::FILE* stream) {
-    struct _stat64 status;
-    return _fstat64(_fileno(stream), &status) == 0 ? ToFileStatus(status) : FileStatus();
-}
-
 FileStatus StatusOf(const char* path) {
     struct _stat64 status;
     return _stat64(path, &status) == 0 ? ToFileStatus(status) : FileStatus();
-}
-
-int OpenError(const char* path, int error) {
-    return error == EACCES && StatusOf(path).directory ? EISDIR : error;
-}
-
-bool Seek(std::FILE* file, std::int64_t offset, int origin) {
-    return _fseeki64(file, offset, origin) == 0;
 }
 
 bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
@@ -109,7 +96,9 @@ std::FILE* CreateNewFile(const char* path) {
     const int descriptor =
         _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (descriptor < 0) {
-        errno = OpenError(path, errno);
+        // Windows refuses a directory with EACCES, where POSIX says EISDIR.
+        const int error = errno;
+        errno = error == EACCES && StatusOf(path).directory ? EISDIR : error;
         return nullptr;
     }
     std::FILE* file = _fdopen(descriptor, "wb");

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "image/d88image.h"
+#include "console/console.h"
+#include "d88cut/version.h"
+#include "d88image/d88image.h"
 #include "tests/test_support.h"
-#include "tool/console.h"
 
 namespace d88test {
 namespace {
 
 using namespace d88builder;
 using namespace d88image;
+using namespace d88console;
 
 const std::string kOpenFailure =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
@@ -46,10 +48,50 @@ TEST(Command, WrongArgumentCountPrintsUsage) {
 
 TEST(Command, UsageNamesTheToolWhenGivenNoProgramName) {
     char* none[] = {nullptr};
-    EXPECT_STREQ(ProgramName(0, none, "d88cut"), "d88cut");
+    EXPECT_STREQ(ReadCommandLine(0, none, "d88cut", nullptr).program, "d88cut");
     char name[] = "./d88cut-1.0";
     char* given[] = {name, nullptr};
-    EXPECT_STREQ(ProgramName(1, given, "d88cut"), "./d88cut-1.0");
+    EXPECT_STREQ(ReadCommandLine(1, given, "d88cut", nullptr).program, "./d88cut-1.0");
+}
+
+TEST(Command, OneRuleForOptionsAndPaths) {
+    TempDir cwd;
+    WriteFile(cwd.File("-x.d88"), {});
+    const std::string taken = cwd.File("-x.d88");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        Action action;
+        const char* path;
+        bool json;
+    } cases[] = {
+        {"a path", {"a.d88"}, Action::kRun, "a.d88", false},
+        {"no path", {}, Action::kUsage, nullptr, false},
+        {"two paths", {"a.d88", "b.d88"}, Action::kUsage, nullptr, false},
+        {"help after a path", {"a.d88", "--help"}, Action::kHelp, nullptr, false},
+        {"help and version", {"--version", "--help"}, Action::kHelp, nullptr, false},
+        {"version among paths", {"a.d88", "--version", "b.d88"}, Action::kVersion, nullptr, false},
+        {"-- makes help a path", {"--", "--help"}, Action::kRun, "--help", false},
+        {"-- ends the options", {"--json", "--", "--json"}, Action::kRun, "--json", true},
+        {"its own option after the path", {"a.d88", "--json"}, Action::kRun, "a.d88", true},
+        {"an option it does not know", {"-q", "a.d88"}, Action::kUsage, nullptr, false},
+        {"a file named like an option", {taken}, Action::kRun, taken.c_str(), false},
+        {"a lone dash is a path", {"-"}, Action::kRun, "-", false},
+        {"only --", {"--"}, Action::kUsage, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char*> argv = {const_cast<char*>("d88info")};
+        for (const std::string& arg : c.args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        const CommandLine line =
+            ReadCommandLine(static_cast<int>(argv.size()), argv.data(), "d88info", "--json");
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.path == nullptr ? std::string("(none)") : std::string(line.path),
+                  c.path == nullptr ? std::string("(none)") : std::string(c.path));
+        EXPECT_EQ(line.option, c.json);
+    }
 }
 
 TEST(Command, ImageThatCannotBeOpenedIsReportedInShiftJis) {
@@ -86,7 +128,7 @@ TEST(Command, ImageWithoutDisksCutsNothingAndSucceeds) {
     }
 }
 
-TEST(Command, HelpAndVersionUnlessAFileHasThatName) {
+TEST(Command, HelpAndVersionEvenWhenAFileHasThatName) {
     TempDir cwd;
     const RunResult help = RunD88Cut({"d88cut", "--help"}, cwd.Path());
     EXPECT_EQ(help.status, 0);
@@ -100,11 +142,18 @@ TEST(Command, HelpAndVersionUnlessAFileHasThatName) {
     EXPECT_EQ(version.out, "d88cut " D88CUT_VERSION "\n");
     EXPECT_TRUE(cwd.List().empty());
 
+    // Files of those names change nothing: the options never read or write.
     WriteFile(cwd.File("--help"), BuildDisk(Standard2D()));
-    const RunResult image = RunD88Cut({"d88cut", "--help"}, cwd.Path());
+    WriteFile(cwd.File("--version"), BuildDisk(Standard2D()));
+    EXPECT_EQ(RunD88Cut({"d88cut", "--help"}, cwd.Path()).out, help.out);
+    EXPECT_EQ(RunD88Cut({"d88cut", "--version"}, cwd.Path()).out, version.out);
+    EXPECT_EQ(cwd.List().size(), 2u);
+
+    // After --, a name is the image's, whatever it looks like.
+    const RunResult image = RunD88Cut({"d88cut", "--", "--help"}, cwd.Path());
     EXPECT_EQ(image.status, 0);
     EXPECT_EQ(image.out.rfind("cutting ... PROG\n", 0), 0u) << image.out;
-    EXPECT_EQ(cwd.List().size(), 13u);
+    EXPECT_EQ(cwd.List().size(), 14u);
 }
 
 TEST(Command, RefusesAnImageThatCannotBeReadAtAnyPosition) {

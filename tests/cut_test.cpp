@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +18,24 @@ namespace {
 
 using namespace d88builder;
 using namespace d88image;
+using namespace d88cut;
+using d88plan::kCutBufferSize;
+using d88plan::PlanItem;
+
+// An item of `length` bytes after `skip`, from track 0, C 0 H 0 R 1.
+PlanItem OddItem(const char* name, std::int32_t skip, std::int32_t length) {
+    PlanItem item = {};
+    std::snprintf(item.name, sizeof item.name, "%s", name);
+    item.r = 1;
+    item.n = 1;
+    item.skip = skip;
+    item.length = length;
+    return item;
+}
+
+bool Cut(const PlanItem& item) {
+    return CutItem(item).result != d88plan::ItemResult::kSkipped;
+}
 
 // `count` whole sectors of a Standard2D disk from an absolute sector on.
 Bytes Sectors(int first, int count) {
@@ -72,42 +91,16 @@ Bytes& Content(std::vector<Item>& items, const std::string& name) {
 TEST(Cut, WritesEachItemThatCanBeRead) {
     // What the summary line says of the items that were not cut whole; ""
     // for a whole run, "nothing" for a run that cut nothing.
-    const struct {
-        const char* what;
+    struct Case {
+        std::string what;
         std::function<void(Disk&)> change;
         std::function<void(std::vector<Item>&)> expect;
         std::string summary;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"every sector present", [](Disk&) {}, [](std::vector<Item>&) {}, ""},
-        {"track 2 missing", [](Disk& d) { d.tracks.erase(2); },
-         [](std::vector<Item>& items) { RemoveItem(items, "PROG"); }, "PROG skipped"},
-        // Absolute sector 445 is the last of MUS06, whose place must come out
-        // as zeros, not as what MUS05 left in the buffer.
-        {"the last sector of MUS06 missing", [](Disk& d) { MustRemove(d, 27, 14); },
-         [](std::vector<Item>& items) {
-             Bytes& mus06 = Content(items, "MUS06");
-             std::fill(mus06.begin() + 512, mus06.end(), 0);
-         },
-         "MUS06 cut short (512 of 768 bytes read, the rest zeros)"},
-        {"PROG stops at a missing track", [](Disk& d) { d.tracks.erase(9); },
-         [](std::vector<Item>& items) {
-             Bytes& prog = Content(items, "PROG");
-             std::fill(prog.begin() + 7 * 16 * 256, prog.end(), 0);
-         },
-         "PROG cut short (28672 of 32768 bytes read, the rest zeros)"},
         {"MUS03 missing keeps the numbering", [](Disk& d) { MustRemove(d, 27, 6); },
          [](std::vector<Item>& items) { RemoveItem(items, "MUS03"); }, "MUS03 skipped"},
-        {"a first sector shorter than 256 bytes",
-         [](Disk& d) { MustFind(d, 27, 5).data.resize(255); },
-         [](std::vector<Item>& items) { RemoveItem(items, "MUS02"); }, "MUS02 skipped"},
-        {"a first sector of the wrong size code", [](Disk& d) { MustFind(d, 29, 1).n = 2; },
-         [](std::vector<Item>& items) { RemoveItem(items, "OP"); }, "OP skipped"},
-        {"MUS07 missing its sector on track 28", [](Disk& d) { MustRemove(d, 28, 1); },
-         [](std::vector<Item>& items) {
-             Bytes& mus07 = Content(items, "MUS07");
-             std::fill(mus07.begin() + 512, mus07.end(), 0);
-         },
-         "MUS07 cut short (512 of 768 bytes read, the rest zeros)"},
         {"PROG and OP missing, MUS00 short",
          [](Disk& d) {
              MustRemove(d, 2, 1);
@@ -124,6 +117,27 @@ TEST(Cut, WritesEachItemThatCanBeRead) {
         {"no disk 0 tracks at all", [](Disk& d) { d.tracks.clear(); },
          [](std::vector<Item>& items) { items.clear(); }, "nothing"},
     };
+    for (const Damage& damage : Damages()) {
+        const std::string& name = damage.item;
+        const int read = damage.read;
+        std::string summary = name + " skipped";
+        for (const ExpectedItem& item : ExpectedPlan()) {
+            if (item.name == name && read > 0) {
+                summary = name + " cut short (" + std::to_string(read) + " of " +
+                          std::to_string(item.length) + " bytes read, the rest zeros)";
+            }
+        }
+        cases.push_back({damage.what, damage.change,
+                         [name, read](std::vector<Item>& items) {
+                             if (read == 0) {
+                                 RemoveItem(items, name);
+                             } else {
+                                 Bytes& content = Content(items, name);
+                                 std::fill(content.begin() + read, content.end(), 0);
+                             }
+                         },
+                         summary});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Disk disk = Standard2D(true);
@@ -330,8 +344,8 @@ TEST(Cut, LostOutputFailsAndOneStreamReadsInOrder) {
     }
 }
 
-// Runs CutFile itself, in a folder of its own.
-class CutFileTest : public ::testing::Test {
+// Runs CutItem itself, in a folder of its own.
+class CutItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFile(work.File("image.d88"), BuildDisk(Standard2D(true)));
@@ -351,15 +365,15 @@ protected:
     std::filesystem::path previous;
 };
 
-TEST_F(CutFileTest, DropsTheSkippedBytes) {
+TEST_F(CutItemTest, DropsTheSkippedBytes) {
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(CutFile("PART", 0, 0, 0, 1, 1, 300, 200));
+    EXPECT_TRUE(Cut(OddItem("PART", 300, 200)));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cutting ... PART\n");
     const Bytes run = Sectors(0, 2);
     EXPECT_EQ(ReadFile(cwd.File("PART")), Bytes(run.begin() + 300, run.begin() + 500));
 }
 
-TEST_F(CutFileTest, RefusesWhatDoesNotFitTheBuffer) {
+TEST_F(CutItemTest, RefusesWhatDoesNotFitTheBuffer) {
     const struct {
         const char* what;
         std::int32_t skip, length;
@@ -373,7 +387,7 @@ TEST_F(CutFileTest, RefusesWhatDoesNotFitTheBuffer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(CutFile("BIG", 0, 0, 0, 1, 1, c.skip, c.length));
+        EXPECT_FALSE(Cut(OddItem("BIG", c.skip, c.length)));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_FALSE(Exists(cwd.File("BIG")));
     }

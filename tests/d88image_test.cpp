@@ -1,6 +1,6 @@
 // Opening images, counting and selecting disks.
 
-#include "image/d88image.h"
+#include "d88image/d88image.h"
 
 #include <gtest/gtest.h>
 

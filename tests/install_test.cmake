@@ -3,9 +3,12 @@
 # usual layout puts them, that the installed d88info runs, and, where groff
 # is found, that the pages format without a warning. Given CONSUMER, a
 # program outside the project, it builds that against the installed library
-# and runs it on SAMPLE.
+# and runs it on SAMPLE. Given NM, it checks that the installed library
+# defines nothing outside the reader's namespace; given READELF, that both
+# programs carry the hardening they ship with.
 #   cmake [-DEMULATOR=...] [-DSUFFIX=.exe] -DBUILD_DIR=... -DPREFIX=...
-#         [-DCONSUMER=... -DSAMPLE=... -DCXX=...] -P install_test.cmake
+#         [-DCONSUMER=... -DSAMPLE=... -DCXX=...] [-DNM=...] [-DREADELF=...]
+#         -P install_test.cmake
 
 # The emulator of a cross build, its words joined by "|".
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
@@ -60,6 +63,29 @@ execute_process(COMMAND ${EMULATOR} "${PREFIX}/${bindir}/d88info${SUFFIX}" RESUL
                 ERROR_VARIABLE err)
 if(NOT result EQUAL 1 OR NOT err MATCHES "^Usage: .*d88info(\\.exe)? d88file\r?\n$")
   message(FATAL_ERROR "installed d88info: status ${result}, said: ${err}")
+endif()
+
+if(NM)
+  file(GLOB library "${PREFIX}/lib*/libd88image.a")
+  execute_process(COMMAND "${NM}" -C --defined-only --extern-only ${library}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE symbols)
+  string(REGEX MATCHALL "\n[0-9a-f]+ [A-Z] [^\n]*" defined "\n${symbols}")
+  list(FILTER defined EXCLUDE REGEX " d88image::")
+  if(NOT result EQUAL 0 OR defined)
+    message(FATAL_ERROR "libd88image.a defines more than d88image:: (status ${result}):${defined}")
+  endif()
+endif()
+
+if(READELF)
+  foreach(program d88cut d88info)
+    execute_process(COMMAND "${READELF}" --dynamic --program-headers --dyn-syms -W
+                            "${PREFIX}/${bindir}/${program}" OUTPUT_VARIABLE elf)
+    foreach(mark "BIND_NOW" "GNU_RELRO" "__stack_chk_fail" "_chk@")
+      if(NOT elf MATCHES "${mark}")
+        message(FATAL_ERROR "installed ${program} is not hardened: no ${mark}")
+      endif()
+    endforeach()
+  endforeach()
 endif()
 
 if(CONSUMER)

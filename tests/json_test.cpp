@@ -240,6 +240,32 @@ TEST(Json, CarriesTheFactsBehindTheWords) {
     EXPECT_EQ(report["items"][0]["unread"], nullptr);
 }
 
+TEST(Json, ListsTheSectorsOfEveryItemInReadingOrder) {
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildDisk(PlanDisk()));
+    const RunResult run =
+        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+    ASSERT_EQ(run.status, 0);
+    const Json report = Json::parse(run.out);
+    const auto at = [](int track, int r) {
+        return Json{{"track", track}, {"c", track / 2}, {"h", track % 2}, {"r", r}, {"n", 1}};
+    };
+    for (const Json& item : report["items"]) {
+        SCOPED_TRACE(item["name"].get<std::string>());
+        const Json& sectors = item["sectors"];
+        ASSERT_EQ(sectors.size(), item["length"].get<std::size_t>() / 256);
+        EXPECT_EQ(sectors.front(), item["first"]);
+        EXPECT_EQ(sectors.back(), item["last"]);
+    }
+    // PROG runs over both sides of cylinders 1 to 4; MUS07 crosses from
+    // track 27 to 28.
+    const Json& prog = report["items"][0]["sectors"];
+    EXPECT_EQ(prog[15], at(2, 16));
+    EXPECT_EQ(prog[16], at(3, 1));
+    EXPECT_EQ(prog[127], at(9, 16));
+    EXPECT_EQ(report["items"][9]["sectors"], Json::array({at(27, 15), at(27, 16), at(28, 1)}));
+}
+
 TEST(Json, AWrongCommandLineGivesNoJson) {
     TempDir work;
     const RunResult missing =

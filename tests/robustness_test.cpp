@@ -1,7 +1,7 @@
 // Damaged and hostile images: every call returns, nothing is written past a
 // buffer, and a damaged file never yields more than the whole one.
 
-#include "image/d88image.h"
+#include "d88image/d88image.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "plan/plan.h"
 #include "tests/test_support.h"
-#include "tool/plan.h"
 
 namespace d88test {
 namespace {
@@ -32,9 +32,9 @@ Outcome ReadAll(D88Image& image) {
     outcome.selected = image.SelectDisk(0);
     image.SetSectorRange(1, 16);
     // The reads d88cut makes.
-    const Plan plan = MakePlan();
+    const d88plan::Plan plan = d88plan::MakePlan();
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        const PlanItem& item = plan.items[i];
+        const d88plan::PlanItem& item = plan.items[i];
         const std::int32_t length = item.skip + item.length;
         GuardedBuffer buffer(static_cast<std::size_t>(length));
         const std::int32_t got =

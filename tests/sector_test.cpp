@@ -1,6 +1,6 @@
 // Finding sectors by ID, reading runs of them, listing a track's IDs.
 
-#include "image/d88image.h"
+#include "d88image/d88image.h"
 
 #include <gtest/gtest.h>
 

@@ -80,6 +80,26 @@ const std::vector<ExpectedItem>& ExpectedPlan() {
     return items;
 }
 
+const std::vector<Damage>& Damages() {
+    using d88builder::Disk;
+    static const std::vector<Damage> damages = {
+        {"track 2 missing", [](Disk& d) { d.tracks.erase(2); }, "PROG", 0, 2, 1, false, 0},
+        {"PROG stops at a missing track", [](Disk& d) { d.tracks.erase(9); }, "PROG", 28672, 9, 1,
+         false, 0},
+        // The last sector of MUS06, whose place must come out as zeros, not
+        // as what MUS05 left in the buffer.
+        {"the last sector of MUS06 missing", [](Disk& d) { MustRemove(d, 27, 14); }, "MUS06", 512,
+         27, 14, false, 0},
+        {"MUS07 missing its sector on track 28", [](Disk& d) { MustRemove(d, 28, 1); }, "MUS07",
+         512, 28, 1, false, 0},
+        {"a first sector shorter than 256 bytes",
+         [](Disk& d) { MustFind(d, 27, 5).data.resize(255); }, "MUS02", 0, 27, 5, true, 255},
+        {"a first sector of the wrong size code", [](Disk& d) { MustFind(d, 29, 1).n = 2; }, "OP",
+         0, 29, 1, false, 0},
+    };
+    return damages;
+}
+
 std::string NothingCutLine(const std::string& image) {
     return "d88cut: nothing was cut; " + image + " may not be a D88 image; d88info " + image +
            " tells why\n";
@@ -87,6 +107,33 @@ std::string NothingCutLine(const std::string& image) {
 
 std::string NotWholeLine(const std::string& image, const std::string& items) {
     return "d88cut: not every item was cut whole: " + items + "; d88info " + image + " tells why\n";
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+std::string ItemLine(const std::vector<std::string>& lines, const std::string& name) {
+    for (const std::string& line : lines) {
+        if (line.rfind("  " + name + " ", 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+RunResult RunInfo(const Bytes& image, [[maybe_unused]] const std::string& locale) {
+    TempDir work;
+    WriteFile(work.File("image.d88"), image);
+    RunOptions options;
+#ifndef _WIN32
+    options.environment = {"LC_ALL=" + locale};
+#endif
+    return RunProgram(D88InfoPath(), {"d88info", "image.d88"}, work.Path(), options);
+}
+
+d88builder::Sector Full(int c, int h, int r, int n) {
+    return d88builder::Record(c, h, r, n, Bytes(std::size_t{128} << n, 0xE5));
 }
 
 std::string D88CutPath() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,24 @@ struct ExpectedItem {
 // Every file, in the order d88cut writes them.
 const std::vector<ExpectedItem>& ExpectedPlan();
 
+// One change to a skewed Standard2D disk that leaves one item not whole,
+// and what reading that item then gives: d88cut's files, d88info's lines and
+// ReadItem's outcome are all tested against these.
+struct Damage {
+    const char* what;
+    std::function<void(d88builder::Disk&)> change;
+    std::string item;
+    // The item's bytes that are read; 0 when it is skipped.
+    int read;
+    // The first sector not read, and whether its record is there but short
+    // (holding `held` bytes) rather than missing.
+    int unreadTrack;
+    int unreadR;
+    bool shortSector;
+    int held;
+};
+const std::vector<Damage>& Damages();
+
 // What d88cut says on standard error after a run on `image` that cut
 // nothing, and after one in which only `items` (as "PROG skipped, MUS06 cut
 // short (...)") were not cut whole.
@@ -133,6 +152,17 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
                  const std::string& errPath);
 
 // The paths of the built programs.
+// The d88info side: whether a line is among `lines`, and the line an item
+// of the plan gets ("" when there is none).
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted);
+std::string ItemLine(const std::vector<std::string>& lines, const std::string& name);
+
+// d88info on these bytes as a file, in the C locale unless told otherwise.
+RunResult RunInfo(const Bytes& image, const std::string& locale = "C");
+
+// A record of the size its size code says, as real images hold.
+d88builder::Sector Full(int c, int h, int r, int n);
+
 std::string D88CutPath();
 std::string D88InfoPath();
 

@@ -5,8 +5,15 @@
 
 #include "system/system.h"
 
+namespace d88cut {
+
+using d88plan::ItemOutcome;
+using d88plan::ItemResult;
+using d88plan::Plan;
+using d88plan::PlanItem;
+
 d88image::D88Image g_image;
-std::uint8_t g_cutBuffer[kCutBufferSize];
+std::uint8_t g_cutBuffer[d88plan::kCutBufferSize];
 std::FILE* g_outFile = nullptr;
 bool g_writeFailed = false;
 
@@ -68,8 +75,10 @@ int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
 
 }  // namespace
 
-ItemOutcome CutItem(const char* name, const PlanItem& item) {
-    const ItemOutcome outcome = ReadItem(g_image, item, g_cutBuffer, kCutBufferSize);
+ItemOutcome CutItem(const PlanItem& item) {
+    const char* name = item.name;
+    const ItemOutcome outcome =
+        d88plan::ReadItem(g_image, item, g_cutBuffer, d88plan::kCutBufferSize);
     if (outcome.result == ItemResult::kSkipped) {
         return outcome;
     }
@@ -82,19 +91,6 @@ ItemOutcome CutItem(const char* name, const PlanItem& item) {
         ReportWriteFailure(name, error, d88system::StatusOf(name).regular);
     }
     return outcome;
-}
-
-bool CutFile(const char* name, std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
-             std::int32_t n, std::int32_t skip, std::int32_t length) {
-    PlanItem item = {};
-    item.track = track;
-    item.c = c;
-    item.h = h;
-    item.r = r;
-    item.n = n;
-    item.skip = skip;
-    item.length = length;
-    return CutItem(name, item).result != ItemResult::kSkipped;
 }
 
 void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
@@ -126,7 +122,7 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
             }
         } else if (outcome.result == ItemResult::kShort) {
             std::fprintf(out, "%s%s cut short (%d of %d bytes read, the rest zeros)", between, name,
-                         static_cast<int>(outcome.kept), static_cast<int>(plan.items[i].length));
+                         static_cast<int>(outcome.read), static_cast<int>(plan.items[i].length));
         } else {
             continue;
         }
@@ -134,3 +130,5 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
     }
     std::fprintf(out, "; d88info %s tells why\n", image);
 }
+
+}  // namespace d88cut

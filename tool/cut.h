@@ -1,44 +1,43 @@
 #pragma once
-// The writer that turns each item of the plan into a file.
+// The writer that turns each item of the plan into a file, and the line
+// that sums up a run.
 
 #include <cstdint>
 #include <cstdio>
 
-#include "image/d88image.h"
-#include "tool/item.h"
-#include "tool/plan.h"
+#include "d88image/d88image.h"
+#include "plan/item.h"
+#include "plan/plan.h"
+
+namespace d88cut {
 
 // The one image of the run; destroying it after main closes the file.
 extern d88image::D88Image g_image;
 
 // Every item is assembled here from its first byte on.
-extern std::uint8_t g_cutBuffer[kCutBufferSize];
+extern std::uint8_t g_cutBuffer[d88plan::kCutBufferSize];
 
-// Open only inside one CutFile call.
+// Open only while an item's file is being written.
 extern std::FILE* g_outFile;
 
 // Set once an output file could not be created, written or closed.
 extern bool g_writeFailed;
 
 // Reads the item from g_image and, unless it is skipped, prints its progress
-// line and writes its `length` bytes to the file `name` in the current
-// directory. The bytes go into a new temporary file there first, which is
-// renamed over the name only once it is whole: the name never holds half a
-// file, and a symbolic link of that name is replaced, never written
-// through. A failure is reported on standard error and through
+// line and writes its `length` bytes to the file of the item's name in the
+// current directory. The bytes go into a new temporary file there first,
+// which is renamed over the name only once it is whole: the name never
+// holds half a file, and a symbolic link of that name is replaced, never
+// written through. A failure is reported on standard error and through
 // g_writeFailed, and leaves whatever stood under the name as it was.
-ItemOutcome CutItem(const char* name, const PlanItem& item);
-
-// CutItem for the item at this address. Returns false, and touches no file,
-// when not even the first sector could be read or skip + length does not
-// fit g_cutBuffer.
-bool CutFile(const char* name, std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
-             std::int32_t n, std::int32_t skip, std::int32_t length);
+d88plan::ItemOutcome CutItem(const d88plan::PlanItem& item);
 
 // After a run in which not every item was cut whole, one line to `out` that
 // names each such item and what became of it, or that nothing was cut at
 // all, and points to d88info. `earlier[i]` says that a file of item i's name
 // stood in the folder, so a skipped item's file is from an earlier run.
 // Nothing when every item was cut whole.
-void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
-                     const ItemOutcome* outcomes, const bool* earlier);
+void PrintRunSummary(std::FILE* out, const char* image, const d88plan::Plan& plan,
+                     const d88plan::ItemOutcome* outcomes, const bool* earlier);
+
+}  // namespace d88cut

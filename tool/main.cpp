@@ -1,5 +1,5 @@
-#include "tool/programs.h"
+#include "tool/run_d88cut.h"
 
 int main(int argc, char* argv[]) {
-    return RunD88Cut(argc, argv);
+    return d88cut::RunD88Cut(argc, argv);
 }

@@ -1,15 +1,19 @@
 // d88cut: cuts PROG, OP and MUS00 to MUS09 out of disk 0 of a D88 image.
+#include "tool/run_d88cut.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "console/console.h"
+#include "d88cut/version.h"
 #include "system/system.h"
-#include "tool/console.h"
 #include "tool/cut.h"
-#include "tool/programs.h"
+
+namespace d88cut {
 
 namespace {
+
+using d88plan::ItemResult;
 
 // "ファイルをオープンできません.\n" in Shift_JIS.
 constexpr char kOpenFailure[] =
@@ -22,30 +26,25 @@ constexpr char kHelp[] =
     "file of that name only with a whole item.\n"
     "`d88info d88file` shows what the image holds and why an item was not cut whole.\n"
     "  --help     show this and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "  --         end the options: what follows is the image, whatever its name\n";
 
-// An option, unless a file has that name.
-bool IsOption(const char* argument, const char* option) {
-    return std::strcmp(argument, option) == 0 && !d88system::StatusOf(argument).exists;
-}
-
-}  // namespace
-
-int RunD88Cut(int argc, char* argv[]) {
-    const char* program = ProgramName(argc, argv, "d88cut");
-    if (argc == 2 && IsOption(argv[1], "--help")) {
-        std::printf("Usage: %s [d88file]\n%s", program, kHelp);
-        return FinishOutput("d88cut") ? 0 : 1;
+// The run itself; `cut` counts the items whose files were written.
+int Run(int argc, char* argv[], std::int32_t& cut) {
+    const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, "d88cut", nullptr);
+    switch (line.action) {
+        case d88console::Action::kHelp:
+            std::printf("Usage: %s [d88file]\n%s", line.program, kHelp);
+            return d88console::FinishOutput("d88cut") ? 0 : 1;
+        case d88console::Action::kVersion:
+            std::printf("d88cut %s\n", D88CUT_VERSION);
+            return d88console::FinishOutput("d88cut") ? 0 : 1;
+        case d88console::Action::kUsage:
+            std::fprintf(stderr, "Usage: %s [d88file]\n", line.program);
+            return 1;
+        case d88console::Action::kRun: break;
     }
-    if (argc == 2 && IsOption(argv[1], "--version")) {
-        std::printf("d88cut %s\n", D88CUT_VERSION);
-        return FinishOutput("d88cut") ? 0 : 1;
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s [d88file]\n", program);
-        return 1;
-    }
-    if (!g_image.Open(argv[1])) {
+    if (!g_image.Open(line.path)) {
         std::fputs(kOpenFailure, stderr);
         return 1;
     }
@@ -54,19 +53,31 @@ int RunD88Cut(int argc, char* argv[]) {
     g_image.SelectDisk(0);
     g_image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
 
-    const Plan plan = MakePlan();
-    ItemOutcome outcomes[kPlanSize];
-    bool earlier[kPlanSize];
+    const d88plan::Plan plan = d88plan::MakePlan();
+    d88plan::ItemOutcome outcomes[d88plan::kPlanSize];
+    bool earlier[d88plan::kPlanSize];
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        const PlanItem& item = plan.items[i];
-        outcomes[i] = CutItem(item.name, item);
+        const d88plan::PlanItem& item = plan.items[i];
+        outcomes[i] = CutItem(item);
+        cut += outcomes[i].result != ItemResult::kSkipped ? 1 : 0;
         // A skipped item leaves its name alone: whatever stands there is older.
         earlier[i] =
             outcomes[i].result == ItemResult::kSkipped && d88system::StatusOf(item.name).regular;
     }
     // The progress lines are part of the result: losing them is a failure.
-    const bool outputWritten = FinishOutput("d88cut");
-    PrintRunSummary(stderr, argv[1], plan, outcomes, earlier);
-    WaitIfConsoleOfItsOwn("d88cut", true);
+    const bool outputWritten = d88console::FinishOutput("d88cut");
+    PrintRunSummary(stderr, line.path, plan, outcomes, earlier);
     return g_writeFailed || !outputWritten ? 1 : 0;
 }
+
+}  // namespace
+
+int RunD88Cut(int argc, char* argv[]) {
+    std::int32_t cut = 0;
+    const int status = Run(argc, argv, cut);
+    // On every way out, so that a window of its own stays until it is read.
+    d88console::WaitIfConsoleOfItsOwn("d88cut", cut > 0);
+    return status;
+}
+
+}  // namespace d88cut

@@ -1,6 +1,9 @@
-#include "tool/plan.h"
+#include "plan/plan.h"
 
 #include <cstdio>
+#include <initializer_list>
+
+namespace d88plan {
 
 namespace {
 
@@ -18,6 +21,18 @@ const CutEntry kMusTable[] = {
 
 static_assert(2 + sizeof kMusTable / sizeof kMusTable[0] == kPlanSize,
               "PROG, OP and the MUS table");
+
+// An item d88cut can hold: its sectors fit the cut buffer, and its address
+// is small enough that stepping over all of them cannot overflow.
+bool CanHold(const PlanItem& item) {
+    constexpr std::int32_t kLargestField = 0xFFFF;
+    for (const std::int32_t field : {item.track, item.c, item.h, item.r}) {
+        if (field < 0 || field > kLargestField) {
+            return false;
+        }
+    }
+    return item.n >= 0 && item.n <= d88image::kMaxSizeCode && FitsCutBuffer(item.skip, item.length);
+}
 
 }  // namespace
 
@@ -45,3 +60,23 @@ Plan MakePlan() {
     }
     return plan;
 }
+
+std::int32_t ItemSectors(const PlanItem& item, std::int32_t from, d88image::SectorAddress* sectors,
+                         std::int32_t room) {
+    if (!CanHold(item)) {
+        return 0;
+    }
+    const std::int32_t chunk = 128 << item.n;
+    const std::int32_t wanted = item.skip + item.length;
+    const std::int32_t count = wanted / chunk + (wanted % chunk != 0 ? 1 : 0);
+    d88image::SectorAddress at = {item.track, item.c, item.h, item.r, item.n};
+    for (std::int32_t i = 0, written = 0; i < count && written < room; ++i) {
+        if (i >= from) {
+            sectors[written++] = at;
+        }
+        at = d88image::NextSector(at, d88image::kFirstSector, d88image::kLastSector);
+    }
+    return count;
+}
+
+}  // namespace d88plan

@@ -1,9 +1,11 @@
-#include "info/text_out.h"
+#include "console/text_out.h"
 
 #include <cstdarg>
 #include <cstring>
 
 #include "system/system.h"
+
+namespace d88console {
 
 namespace {
 
@@ -50,3 +52,5 @@ void TextOut::Flush() {
         held.clear();
     }
 }
+
+}  // namespace d88console

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "image/d88image.h"
-#include "tool/plan.h"
+#include "d88image/d88image.h"
+#include "plan/plan.h"
+
+namespace d88plan {
 
 enum class ItemResult {
     kWhole,    // every byte read
@@ -16,7 +18,7 @@ enum class ItemResult {
 // Why the read stopped, when it did.
 enum class UnreadReason {
     kNone,         // the item was read whole
-    kCannotHold,   // skip + length does not fit the buffer, or N is out of range
+    kCannotHold,   // ItemSectors lists nothing for it, or the buffer is too small
     kNoDisk,       // no disk is selected: the image has no disk 0
     kNotFound,     // no record carries the sector's ID
     kShortSector,  // the record holds fewer bytes than were wanted of it
@@ -24,11 +26,11 @@ enum class UnreadReason {
 
 struct ItemOutcome {
     ItemResult result = ItemResult::kSkipped;
-    // skip + length, and how many of them were read.
+    // skip + length, and how many of them were read from the disk.
     std::int32_t wanted = 0;
+    std::int32_t got = 0;
+    // The item's own bytes that were read: got less skip, never below 0.
     std::int32_t read = 0;
-    // The item's bytes that were read: read less skip, never below 0.
-    std::int32_t kept = 0;
     // The first and last sector the item reads; not set for kCannotHold.
     d88image::SectorAddress first = {};
     d88image::SectorAddress last = {};
@@ -38,18 +40,17 @@ struct ItemOutcome {
     d88image::SectorAddress unread = {};
     std::int32_t held = 0;
     std::int32_t needed = 0;
-    // When every one of the `kept` bytes has the same value (and there is at
+    // When every one of the `read` bytes has the same value (and there is at
     // least one), that value; otherwise -1.
     std::int32_t everyByte = -1;
 };
 
-// How many sectors the item reads, from its first on through NextSector; 0
-// for an item that cannot be held.
-std::int32_t SectorCount(const PlanItem& item);
-
-// Reads the item from the selected disk into buffer, which has room for
-// `size` bytes, and fills what was not read of skip + length with zeros.
-// Nothing is written to the buffer when the outcome is kCannotHold, or when
-// size is smaller than skip + length, which counts as kCannotHold too.
+// Reads the item from the selected disk, whose sector range must be the
+// plan's, into buffer, which has room for `size` bytes, and fills what was
+// not read of skip + length with zeros. Nothing is written to the buffer
+// when the outcome is kCannotHold, or when size is smaller than skip +
+// length, which counts as kCannotHold too.
 ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
                      std::int32_t size);
+
+}  // namespace d88plan

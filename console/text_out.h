@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace d88console {
+
 class TextOut {
 public:
     // `console`: write through the system's console call instead of the
@@ -32,3 +34,5 @@ private:
     bool console;
     std::string held;
 };
+
+}  // namespace d88console

@@ -1,5 +1,5 @@
-// d88info end to end: what it lists of disks and tracks, what it says of
-// each item of the plan, and its command line.
+// d88info's text report, end to end: what it lists of disks and tracks,
+// what it marks, and what it says of each item of the plan.
 
 #include <gtest/gtest.h>
 
@@ -7,51 +7,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "image/d88image.h"
+#include "d88cut/version.h"
+#include "d88image/d88image.h"
 #include "info/describe.h"
+#include "plan/plan.h"
 #include "tests/test_support.h"
-#include "tool/plan.h"
 
 namespace d88test {
 namespace {
 
 using namespace d88builder;
 using namespace d88image;
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
-    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
-
-// The line that d88info prints for a plan item, or "" when there is none.
-std::string ItemLine(const std::vector<std::string>& lines, const std::string& name) {
-    for (const std::string& line : lines) {
-        if (line.rfind("  " + name + " ", 0) == 0) {
-            return line;
-        }
-    }
-    return "";
-}
-
-// d88info on these bytes as a file, in the C locale unless told otherwise.
-RunResult RunInfo(const Bytes& image, [[maybe_unused]] const std::string& locale = "C") {
-    TempDir work;
-    WriteFile(work.File("image.d88"), image);
-    RunOptions options;
-#ifndef _WIN32
-    options.environment = {"LC_ALL=" + locale};
-#endif
-    return RunProgram(D88InfoPath(), {"d88info", "image.d88"}, work.Path(), options);
-}
-
-// A record of the size its size code says, as real images hold.
-Sector Full(int c, int h, int r, int n) {
-    return Record(c, h, r, n, Bytes(std::size_t{128} << n, 0xE5));
-}
+using namespace d88info;
+using namespace d88plan;
 
 TEST(Info, ListsEveryDiskAndItsTracks) {
     Disk first = Standard2D(true);
@@ -305,36 +278,6 @@ TEST(Info, SaysWhenEveryByteOfAnItemIsOneValue) {
     EXPECT_EQ(op.substr(op.find(": ")), ": cut whole");
 }
 
-TEST(Info, SaysWhenAHeaderCanNoLongerBeRead) {
-    TempDir work;
-    const std::string path = work.File("image.d88");
-    Disk plain;
-    plain.tracks[0] = StandardTrack(0);
-    WriteFile(path, BuildImage({plain, plain}));
-    D88Image image;
-    ASSERT_TRUE(image.Open(path.c_str()));
-    ASSERT_EQ(image.GetDiskCount(), 2);
-    // The file shrinks after Open counted its disks.
-    std::filesystem::resize_file(path, BuildDisk(plain).size() + 10);
-    const ImageInfo info = InspectImage(image, -1);
-    ASSERT_EQ(info.disks.size(), 2u);
-    EXPECT_TRUE(info.disks[0].readable);
-    EXPECT_FALSE(info.disks[1].readable);
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    {
-        TextOut text(out, false);
-        PrintText(info, TextOptions(), text);
-    }
-    std::rewind(out);
-    std::string printed;
-    for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) {
-        printed += static_cast<char>(ch);
-    }
-    std::fclose(out);
-    EXPECT_TRUE(HasLine(Lines(printed), "disk 1: its header can no longer be read")) << printed;
-}
-
 TEST(Info, TextForAConsoleIsHandedOverWholeLinesAtATime) {
     // A Windows console gets the text as Unicode; elsewhere the console call
     // writes the bytes, so what the console path holds and hands over can be
@@ -436,97 +379,46 @@ TEST(Info, GivesAVerdictOnFilesThatAreNotD88Images) {
     }
 }
 
-TEST(Info, DecodesShiftJis) {
-    const struct {
-        const char* what;
-        std::string bytes;
-        bool decodes;
-        std::string text;
-    } cases[] = {
-        {"kana and a long vowel", "\x83\x51\x81\x5B\x83\x80 1", true,
-         "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 1"},
-        {"half-width kana", "\xB6\xDE", true, "\xEF\xBD\xB6\xEF\xBE\x9E"},
-        {"a lead byte without its trail", "\x83", false, ""},
-        {"a byte that is no character", "\x83\xFF", false, ""},
-        {"a control character", "A\x01", false, ""},
-        {"DEL", "\x83\x51\x7F", false, ""},
-        {"a C1 control", "\x83\x51\x80", false, ""},
-        // CP932, not plain Shift_JIS: 0x5C is a backslash, not a yen sign,
-        // and NEC's row 13 holds circled digits.
-        {"a backslash", "\x83\x51\x5C", true, "\xE3\x82\xB2\\"},
-        {"a circled digit", "\x87\x40", true, "\xE2\x91\xA0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string text = "left over";
-        EXPECT_EQ(DecodeShiftJis(c.bytes, text), c.decodes);
-        EXPECT_EQ(text, c.text);
-    }
-}
-
-TEST(Info, ShowsShiftJisNamesAsTextOnAUtf8Console) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the console's code page, not the locale, decides on Windows";
-#endif
-    // "ゲーム 1" in Shift_JIS and in UTF-8.
-    const std::string game = "\x83\x51\x81\x5B\x83\x80 1";
-    const std::string utf8 = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 1";
-    const struct {
-        const char* what;
-        std::string name;
-        std::string locale;
-        std::string shown;
-    } cases[] = {
-        {"a UTF-8 locale", game, "C.UTF-8", utf8},
-        {"the C locale", game, "C", "\\x83Q\\x81[\\x83\\x80 1"},
-        {"a name that does not decode", "\x83\xFF", "C.UTF-8", "\\x83\\xFF"},
-        {"a quote in a decoded name", game + "\"", "C.UTF-8", utf8 + "\\x22"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Disk disk;
-        disk.name = c.name;
-        disk.tracks[0] = StandardTrack(0);
-        const RunResult run = RunInfo(BuildDisk(disk), c.locale);
-        ASSERT_EQ(run.status, 0);
-        EXPECT_EQ(Lines(run.out).at(1), "disk 0: name \"" + c.shown + "\", media 0x00 (2D)");
-    }
-}
-
 TEST(Info, SaysWhatD88CutWouldWriteOfEachItem) {
-    const struct {
-        const char* what;
-        std::function<void(Disk&)> change;
-        std::string item;
-        std::string line;
-    } cases[] = {
-        {"track 2 missing", [](Disk& d) { d.tracks.erase(2); }, "PROG",
+    // The line of the item that each damage leaves not whole.
+    const std::map<std::string, std::string> expected = {
+        {"track 2 missing",
          "  PROG  32768 bytes, track 2 C 1 H 0 R 1 to track 9 C 4 H 1 R 16: skipped; "
          "track 2 C 1 H 0 R 1 N 1 not found"},
-        {"PROG stops at a missing track", [](Disk& d) { d.tracks.erase(9); }, "PROG",
+        {"PROG stops at a missing track",
          "  PROG  32768 bytes, track 2 C 1 H 0 R 1 to track 9 C 4 H 1 R 16: cut short, 28672 of "
          "32768 bytes read, the rest zeros; "
          "track 9 C 4 H 1 R 1 N 1 not found"},
-        {"the last sector of MUS06 missing", [](Disk& d) { MustRemove(d, 27, 14); }, "MUS06",
+        {"the last sector of MUS06 missing",
          "  MUS06   768 bytes, track 27 C 13 H 1 R 12 to track 27 C 13 H 1 R 14: cut short, 512 of "
          "768 bytes read, the rest zeros; "
          "track 27 C 13 H 1 R 14 N 1 not found"},
-        {"MUS07 missing its sector on track 28", [](Disk& d) { MustRemove(d, 28, 1); }, "MUS07",
+        {"MUS07 missing its sector on track 28",
          "  MUS07   768 bytes, track 27 C 13 H 1 R 15 to track 28 C 14 H 0 R 1: cut short, 512 of "
          "768 bytes read, the rest zeros; "
          "track 28 C 14 H 0 R 1 N 1 not found"},
         {"a first sector shorter than 256 bytes",
-         [](Disk& d) { MustFind(d, 27, 5).data.resize(255); }, "MUS02",
          "  MUS02   256 bytes, track 27 C 13 H 1 R 5 to track 27 C 13 H 1 R 5: skipped; track 27 C "
          "13 H 1 R 5 N 1 holds only 255 of 256 bytes"},
-        {"a first sector of the wrong size code", [](Disk& d) { MustFind(d, 29, 1).n = 2; }, "OP",
+        {"a first sector of the wrong size code",
          "  OP     3840 bytes, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15: skipped; track 29 "
          "C 14 H 1 R 1 N 1 not found"},
+    };
+    struct Case {
+        std::string what;
+        std::function<void(Disk&)> change;
+        std::string item;
+        std::string line;
+    };
+    std::vector<Case> cases = {
         {"a sector on the wrong side", [](Disk& d) { MustFind(d, 29, 15).h = 0; }, "OP",
          "  OP     3840 bytes, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15: cut short, 3584 of "
          "3840 bytes read, the rest zeros; "
          "track 29 C 14 H 1 R 15 N 1 not found"},
     };
+    for (const Damage& damage : Damages()) {
+        cases.push_back({damage.what, damage.change, damage.item, expected.at(damage.what)});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Disk disk = Standard2D(true);
@@ -578,68 +470,6 @@ TEST(Info, ImagesWithoutADisk0SkipEveryItem) {
                   "  MUS09   512 bytes, track 28 C 14 H 0 R 5 to track 28 C 14 H 0 R 6: skipped; "
                   "there is no disk 0");
     }
-}
-
-// Windows' C runtime keeps no reason for the one short line of the version
-// lost at the final flush, and says "Bad file descriptor" of longer output.
-#ifdef _WIN32
-const std::string kLostOutput = "d88info: cannot write the output: Bad file descriptor\n";
-const std::string kLostShortOutput = "d88info: cannot write the output: Input/output error\n";
-#else
-const std::string kLostOutput = "d88info: cannot write the output: No space left on device\n";
-const std::string kLostShortOutput = kLostOutput;
-#endif
-
-TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
-    TempDir cwd;
-    WriteFile(cwd.File("image.d88"), BuildDisk(PlanDisk()));
-    RunOptions lost;
-    lost.unwritableOutput = true;
-    const struct {
-        const char* what;
-        std::vector<std::string> argv;
-        RunOptions options;
-        std::string err;
-    } cases[] = {
-        {"no argument", {"d88info"}, {}, "Usage: d88info d88file\n"},
-        {"two arguments", {"./d88info", "a.d88", "b.d88"}, {}, "Usage: ./d88info d88file\n"},
-        {"a missing image",
-         {"d88info", "missing.d88"},
-         {},
-         "d88info: cannot open missing.d88: No such file or directory\n"},
-        {"a directory", {"d88info", "."}, {}, "d88info: cannot open .: Is a directory\n"},
-        {"an option it does not know", {"d88info", "-x"}, {}, "Usage: d88info d88file\n"},
-        {"an option and a file",
-         {"d88info", "--help", "image.d88"},
-         {},
-         "Usage: d88info d88file\n"},
-        {"output that cannot be written", {"d88info", "image.d88"}, lost, kLostOutput},
-        {"help that cannot be written", {"d88info", "--help"}, lost, kLostOutput},
-        {"the version, that cannot be written", {"d88info", "--version"}, lost, kLostShortOutput},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const RunResult run = RunProgram(D88InfoPath(), c.argv, cwd.Path(), c.options);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-    }
-}
-
-TEST(Info, HelpVersionAndAFileNamedLikeAnOption) {
-    TempDir cwd;
-    WriteFile(cwd.File("-x"), BuildDisk(PlanDisk()));
-    const RunResult help = RunProgram(D88InfoPath(), {"d88info", "--help"}, cwd.Path());
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: d88info d88file\nShows the disks of a D88", 0), 0u)
-        << help.out;
-    const RunResult version = RunProgram(D88InfoPath(), {"d88info", "--version"}, cwd.Path());
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "d88info " D88CUT_VERSION "\n");
-    const RunResult file = RunProgram(D88InfoPath(), {"d88info", "-x"}, cwd.Path());
-    EXPECT_EQ(file.status, 0) << file.err;
-    EXPECT_EQ(file.out.rfind("1 disk\ndisk 0: name \"PLAN\"", 0), 0u) << file.out;
 }
 
 }  // namespace

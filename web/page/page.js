@@ -153,7 +153,6 @@ const TEXT = {
 
 let language = (navigator.languages || [navigator.language || 'en'])
     .some((tag) => /^ja\b/i.test(tag)) ? 'ja' : 'en';
-let plan = null;       // each item's sectors, from the program itself
 let shown = null;      // the results on screen, kept to redraw in another language
 let urls = [];         // the downloads' blob URLs, revoked when replaced
 let runs = 0;          // a newer file wins over one still being read
@@ -397,9 +396,8 @@ function drawPicture(info) {
 
   const owner = new Map();
   info.items.forEach((item, index) => {
-    const sectors = plan.find((entry) => entry.name === item.name);
-    for (const s of sectors ? sectors.sectors : []) {
-      owner.set(s.join(' '), index);
+    for (const s of item.sectors) {
+      owner.set([s.track, s.c, s.h, s.r, s.n].join(' '), index);
     }
   });
   const rows = new Map();
@@ -563,7 +561,6 @@ async function readImage(file) {
       if (bytes) {
         // A name that starts with '-' must not be taken for an option.
         const image = {bytes, name, argument: name.startsWith('-') ? './' + name : name};
-        plan = plan || JSON.parse(new TextDecoder().decode((await run(['plan'])).output));
         result.cut = await run(['d88cut'], image);
         result.json = await run(['d88info', '--json'], image);
         result.text = await run(['d88info'], image);

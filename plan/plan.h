@@ -1,10 +1,13 @@
 #pragma once
-// The twelve items that d88cut cuts out of disk 0, in cutting order. d88info
-// reports on the same items, so both read them from here.
+// The twelve items that d88cut cuts out of disk 0, in cutting order, and the
+// sectors each one reads. d88cut, d88info, the web page, the sample and the
+// test images all take them from here.
 
 #include <cstdint>
 
-#include "image/d88image.h"
+#include "d88image/d88image.h"
+
+namespace d88plan {
 
 // The plan's disks number the sectors of every track from kFirstSector to
 // kLastSector.
@@ -45,3 +48,15 @@ struct Plan {
 // The items in cutting order. MUS items are numbered by their row of the
 // table, so a name never shifts when an earlier item is not cut.
 Plan MakePlan();
+
+// The sectors the item reads, in reading order, from the item's first on,
+// stepping as a run of ReadSectors does over tracks numbered kFirstSector
+// to kLastSector. Writes those from index `from` on into `sectors`, at most
+// `room` of them (`sectors` may be null when room is 0), and returns how
+// many sectors the item reads in all: 0 for an item that cannot be held
+// (N out of range, skip + length past the cut buffer, or a track, C, H or R
+// outside 0 to 0xFFFF).
+std::int32_t ItemSectors(const PlanItem& item, std::int32_t from, d88image::SectorAddress* sectors,
+                         std::int32_t room);
+
+}  // namespace d88plan

@@ -37,12 +37,29 @@ constexpr std::int32_t kDiskSizeOffset = 0x1C;
 constexpr std::int32_t kTrackTableOffset = 0x20;
 constexpr std::int32_t kDiskHeaderSize = kTrackTableOffset + 4 * kMaxTracks;  // 0x2B0
 
+// Values of the fields that an inspector words.
+constexpr std::uint8_t kWriteProtected = 0x10;
+constexpr std::uint8_t kMedia2D = 0x00;
+constexpr std::uint8_t kMedia2DD = 0x10;
+constexpr std::uint8_t kMedia2HD = 0x20;
+constexpr std::uint8_t kMedia1D = 0x30;
+constexpr std::uint8_t kMedia1DD = 0x40;
+
 constexpr std::int32_t kSectorCountOffset = 0x04;
 constexpr std::int32_t kDensityOffset = 0x06;
 constexpr std::int32_t kDeletedOffset = 0x07;
 constexpr std::int32_t kStatusOffset = 0x08;
 constexpr std::int32_t kDataSizeOffset = 0x0E;
 constexpr std::int32_t kSectorHeaderSize = 0x10;
+
+constexpr std::uint8_t kSingleDensity = 0x40;  // density: FM
+constexpr std::uint8_t kDeletedData = 0x10;    // deleted-data mark
+// Status bytes from the controller: 0 read cleanly, the rest as named.
+constexpr std::uint8_t kStatusDeletedData = 0x10;
+constexpr std::uint8_t kStatusIdCrcError = 0xA0;
+constexpr std::uint8_t kStatusDataCrcError = 0xB0;
+constexpr std::uint8_t kStatusNoAddressMark = 0xE0;
+constexpr std::uint8_t kStatusNoDataMark = 0xF0;
 
 // The sector numbers (R) that begin and end every track in ReadSectors
 // until SetSectorRange says otherwise.
@@ -56,6 +73,22 @@ constexpr std::int32_t kMaxSizeCode = 23;
 std::uint16_t ReadU16Le(const std::uint8_t* bytes);
 std::uint32_t ReadU32Le(const std::uint8_t* bytes);
 
+// A sector record's header, field by field.
+struct SectorHeader {
+    std::uint8_t c;
+    std::uint8_t h;
+    std::uint8_t r;
+    std::uint8_t n;
+    std::uint16_t sectorCount;
+    std::uint8_t density;
+    std::uint8_t deleted;
+    std::uint8_t status;
+    std::uint16_t dataSize;
+};
+
+// The kSectorHeaderSize bytes of a header, as fields.
+SectorHeader DecodeSectorHeader(const std::uint8_t* bytes);
+
 // A sector's place: the track index and the ID that the record must carry.
 struct SectorAddress {
     std::int32_t track;
@@ -64,6 +97,12 @@ struct SectorAddress {
     std::int32_t r;
     std::int32_t n;
 };
+
+// The sector that follows `at` in a run over tracks numbered from
+// `firstSector` to `lastSector`: R + 1, or after the last sector number the
+// first one on the next track, which is the other side of the cylinder or
+// side 0 of the next one. C and R grow without wrapping.
+SectorAddress NextSector(SectorAddress at, std::int32_t firstSector, std::int32_t lastSector);
 
 class D88Image {
 public:
@@ -87,9 +126,8 @@ public:
     // Sector numbers (R) that begin and end every track in ReadSectors.
     void SetSectorRange(std::int32_t first, std::int32_t last);
 
-    // The sector that follows `at` in a run: R + 1, or after the last sector
-    // number the first one on the next track, which is the other side of the
-    // cylinder or side 0 of the next one. C and R grow without wrapping.
+    // The sector that follows `at` in a run of ReadSectors: NextSector with
+    // this image's sector range.
     SectorAddress NextSector(SectorAddress at) const;
 
     std::int32_t GetDiskCount() const;
@@ -105,6 +143,14 @@ public:
     const char* GetDiskName() const;
     // -1 when no disk is selected.
     std::int32_t GetMediaType() const;
+    // The selected disk's write-protect byte; -1 when no disk is selected.
+    std::int32_t GetWriteProtect() const;
+    // The selected disk's disk-size field as stored; 0 when no disk is selected.
+    std::uint32_t GetDiskSize() const;
+    // Where the track's first record starts, relative to the selected disk:
+    // its track-table entry when the reads take the track as present, which
+    // is above 0 and not past the disk size; 0 otherwise.
+    std::int32_t GetTrackOffset(std::int32_t track) const;
 
     // Copies the data of the first record in the track that carries this ID,
     // at most maxLength bytes. Returns the bytes copied; 0 when the sector is
@@ -125,8 +171,20 @@ public:
     std::int32_t ReadSectorHeaders(std::int32_t track, std::uint8_t* buffer, std::int32_t length);
 
 private:
+    // How a walk over a track's records treats a record whose sector count
+    // is 0: a read takes it as the end of the track, a listing lists it and
+    // goes on.
+    enum class Walk { kRead, kList };
+
     void ClearSelection();
     bool SeekTrack(std::int32_t track);
+    // Calls visit(header) for each record of the track, in stored order,
+    // with the file just past that header. visit returns how many of the
+    // record's data bytes it has read, or -1 to end the walk. Each record's
+    // own count says where the walk ends; the end of the file ends it at the
+    // latest, since every record moves on by a header.
+    template <typename Visit>
+    void WalkTrack(std::int32_t track, Walk mode, Visit visit);
     // Lists the records of a track as ReadSectorIds does, `entry` bytes of
     // each header at a time.
     std::int32_t ListRecords(std::int32_t track, std::uint8_t* buffer, std::int32_t length,
@@ -148,6 +206,7 @@ private:
     std::int32_t diskBase;
     std::int32_t trackOffsets[kMaxTracks];
     std::int32_t mediaType;
+    std::int32_t writeProtect;
     char diskName[kDiskNameSize + 1];
 };
 

@@ -1,0 +1,86 @@
+#include "console/console.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "system/system.h"
+
+namespace d88console {
+
+CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
+                            const char* ownOption) {
+    CommandLine line;
+    line.program = argc > 0 && argv[0] != nullptr ? argv[0] : programName;
+    bool help = false;
+    bool version = false;
+    bool unknown = false;
+    bool optionsEnded = false;
+    int paths = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (optionsEnded) {
+            ++paths;
+            line.path = argument;
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(argument, "--help") == 0) {
+            help = true;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            version = true;
+        } else if (ownOption != nullptr && std::strcmp(argument, ownOption) == 0) {
+            line.option = true;
+        } else if (argument[0] == '-' && argument[1] != '\0' &&
+                   !d88system::StatusOf(argument).exists) {
+            unknown = true;
+        } else {
+            ++paths;
+            line.path = argument;
+        }
+    }
+    line.action = help                     ? Action::kHelp
+                  : version                ? Action::kVersion
+                  : !unknown && paths == 1 ? Action::kRun
+                                           : Action::kUsage;
+    if (line.action != Action::kRun) {
+        line.path = nullptr;
+    }
+    return line;
+}
+
+bool FinishOutput(const char* program) {
+    return FinishStream(program, stdout);
+}
+
+bool FinishStream(const char* program, std::FILE* stream) {
+    errno = 0;
+    // The error flag also catches a write that failed earlier in the run,
+    // when the stream's buffer was flushed on its own.
+    const bool flushed = std::fflush(stream) == 0;
+    if (flushed && std::ferror(stream) == 0) {
+        return true;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(error));
+    return false;
+}
+
+bool OwnsItsConsole(int consoleProcesses) {
+    return consoleProcesses == 1;
+}
+
+void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles) {
+    if (!OwnsItsConsole(d88system::ConsoleProcessCount())) {
+        return;
+    }
+    char folder[1024];
+    char text[1200];
+    if (wroteFiles && d88system::CurrentFolder(folder, sizeof folder)) {
+        std::snprintf(text, sizeof text, "\n%s wrote its files into %s\n", program, folder);
+    } else {
+        text[0] = '\0';
+    }
+    std::strncat(text, "Press Enter to close this window.\n", sizeof text - std::strlen(text) - 1);
+    d88system::WaitForEnter(text);
+}
+
+}  // namespace d88console

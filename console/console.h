@@ -1,0 +1,55 @@
+#pragma once
+// What d88cut and d88info share at the console: one reading of the command
+// line, the end of the output, and the wait of a console of their own.
+
+#include <cstdio>
+
+namespace d88console {
+
+// What the command line asks for.
+enum class Action {
+    kRun,      // one path, and the program's own option if it takes one
+    kHelp,     // --help, wherever it stands
+    kVersion,  // --version, wherever it stands
+    kUsage,    // anything else: the usage line and status 1
+};
+
+struct CommandLine {
+    Action action = Action::kUsage;
+    // The name for the usage line: the program's path as it was called, or
+    // the program's own name when the process was given none.
+    const char* program = nullptr;
+    // For kRun, the one path.
+    const char* path = nullptr;
+    // Whether the program's own option was given.
+    bool option = false;
+};
+
+// One rule for both programs: --help and --version are options wherever
+// they stand, even when a file has that name, and --help wins over
+// --version; `--` ends the options, so whatever follows is a path. Before
+// it, `ownOption` (null when the program has none) is the program's option,
+// and any other argument that starts with '-' is an option it does not
+// know, unless a file has that name. Exactly one path makes a run.
+CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
+                            const char* ownOption);
+
+// Flushes standard output at the end of a run. When anything written to it
+// was lost, says so on standard error as "PROGRAM: cannot write the output:
+// reason" and returns false.
+bool FinishOutput(const char* program);
+// The same for any stream: a write that failed earlier fails the run even
+// when the flush now succeeds.
+bool FinishStream(const char* program, std::FILE* stream);
+
+// True for a console that no other process shares: one that Windows opened
+// for this program alone, as when it is started from Explorer, and that
+// would close the moment the program ends.
+bool OwnsItsConsole(int consoleProcesses);
+
+// When the program owns its console, says on that console where the files
+// went (when it wrote any) and waits for Enter, so the window stays until
+// its lines are read.
+void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles);
+
+}  // namespace d88console

@@ -2,7 +2,7 @@
 // the sample to a finished report in headless Chromium, beside the native
 // d88cut and d88info on the same image. Medians of repeated runs.
 //
-// node web/bench.mjs --page d88cut.html --page-script web/page.js
+// node web/bench.mjs --page d88cut.html --page-script PAGE_JS (the joined script)
 //     --browser /usr/bin/chromium --d88cut D88CUT --d88info D88INFO
 //     --make-sample MAKE_SAMPLE --folder FOLDER [--runs 15]
 

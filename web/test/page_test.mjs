@@ -11,6 +11,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {launchChromium} from './chromium.mjs';
@@ -188,132 +189,180 @@ async function checkImage(page, name) {
   return expected;
 }
 
-const {context, page, left, problems} = await launch('en-US');
-assert.equal(await page.getAttribute('body', 'data-state'), 'idle');
-assert.equal(await page.getAttribute('html', 'lang'), 'en');
-assert.equal(await page.isVisible('#report'), false, 'a report before any image');
+// One page for the English tests, so that each image replaces the one before.
+let english;
+const left = [];
+const problems = [];
+before(async () => {
+  english = await launch('en-US');
+});
+after(async () => {
+  await english.context.close();
+});
+// Each launch's stray requests and errors, gathered for the last test.
+function gather(launched) {
+  left.push(...launched.left);
+  problems.push(...launched.problems);
+}
 
-// One page for all of them, so that each image replaces the one before.
+test('the page starts idle, in English, with no report', async () => {
+  const page = english.page;
+  assert.equal(await page.getAttribute('body', 'data-state'), 'idle');
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  assert.equal(await page.isVisible('#report'), false, 'a report before any image');
+});
+
 for (const name of ['sample.d88', 'damaged.d88', 'marks.d88', 'japanese.d88', 'blank.d88',
                     '64-disks.d88', 'cut-short.d88', 'endless-walk.d88', 'picture.png',
-                    'empty.d88', '壊れた 2.d88', 'sample.d88']) {
-  await checkImage(page, name);
-  console.log(`ok ${name}`);
-  if (name === 'damaged.d88') {
-    await page.screenshot({path: path.join(folder, 'damaged-en.png')});
-  }
-}
-await page.screenshot({path: path.join(folder, 'sample-en.png'), fullPage: true});
-
-// A real download through the link, as a user gets it.
-const [download] = await Promise.all([page.waitForEvent('download'), page.click('a[download="PROG"]')]);
-assert.equal(download.suggestedFilename(), 'PROG');
-assert.ok(fs.readFileSync(await download.path()).equals(native('sample.d88').files.get('PROG')));
-
-// The picture: every mark, and the missing sectors, named in words. The
-// record with a foreign ID leaves PROG's sector there missing.
-await open(page, 'marks.d88');
-const labels = await page.$$eval('#grid [role=gridcell]', (cells) => cells.map((cell) => cell.getAttribute('aria-label')));
-for (const words of ['data CRC error', 'deleted', 'FM', 'foreign ID', 'repeated ID', 'short or odd size',
-                     'missing, OP needs it', 'missing, PROG needs it']) {
-  assert.ok(labels.some((label) => label.includes(words)), `no cell says "${words}"`);
-}
-assert.equal(await page.locator('#grid .cell.missing').count(), 2);
-assert.ok(labels.some((label) => label.startsWith('track 2, C 1 H 0 R 1 N 1, 256 bytes, PROG')));
-
-// A file dropped anywhere on the page is read like a chosen one.
-await page.evaluate((base64) => {
-  const transfer = new DataTransfer();
-  transfer.items.add(new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], 'dropped.d88'));
-  document.querySelector('h1').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-}, fs.readFileSync(path.join(images, 'damaged.d88')).toString('base64'));
-await waitForReport(page, 'dropped.d88');
-assert.equal(await page.textContent('#file-name'), 'dropped.d88');
-assert.match(await page.textContent('#d88cut-output'), /PROG skipped/);
-
-// Nothing could be cut: a clear report all the same.
-await open(page, 'picture.png');
-assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
-assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
-await page.setInputFiles('#image', path.join(images, 'large.d88'));
-await waitForReport(page, 'large.d88');
-assert.match(await page.textContent('#status'), /large.d88 holds 268435457 bytes; the page reads files of up to/);
-assert.equal(await page.isVisible('#report'), false);
-await open(page, '64-disks.d88');
-assert.match(await page.textContent('#verdict'), /^64 disks/);
-assert.equal(await page.locator('#disks li').count(), 64);
-
-// A Shift_JIS name is shown as text, in both languages.
-await open(page, 'japanese.d88');
-assert.match(await page.textContent('#disks'), /name "ディスク①表"/);
-await page.selectOption('#language', 'ja');
-assert.equal(await page.getAttribute('html', 'lang'), 'ja');
-assert.match(await page.textContent('#disks'), /名前 "ディスク①表"/);
-assert.match(await page.textContent('#items'), /完全に切り出し/);
-await context.close();
-
-// Keyboard alone, on a page that starts in Japanese from the browser's language.
-const japanese = await launch('ja-JP');
-const jpage = japanese.page;
-assert.equal(await jpage.getAttribute('html', 'lang'), 'ja');
-assert.equal(await jpage.textContent('label[for=image]'), 'D88 イメージ');
-let focused = '';
-for (let i = 0; i < 5 && focused !== 'image'; ++i) {
-  await jpage.keyboard.press('Tab');
-  focused = await jpage.evaluate(() => document.activeElement.id);
-}
-assert.equal(focused, 'image', 'the file input is not reached with Tab');
-// Space on the focused input opens the chooser. Headless Chromium now and
-// then lets the first press go by, so it gets three.
-let chooser = null;
-for (let attempt = 0; attempt < 3 && !chooser; ++attempt) {
-  [chooser] = await Promise.all([
-    jpage.waitForEvent('filechooser', {timeout: 5000}).catch(() => null), jpage.keyboard.press('Space'),
-  ]);
-}
-assert.ok(chooser, 'Space on the file input opens no file chooser');
-await chooser.setFiles(path.join(images, 'sample.d88'));
-await waitForReport(jpage, 'sample.d88');
-await jpage.screenshot({path: path.join(folder, 'sample-ja.png'), fullPage: true});
-const reached = [];
-for (let i = 0; i < 40; ++i) {
-  await jpage.keyboard.press('Tab');
-  const now = await jpage.evaluate(() => {
-    const active = document.activeElement;
-    return active.getAttribute('download') || active.getAttribute('role') || active.id;
+                    'empty.d88', '壊れた 2.d88']) {
+  test(`${name}: the page offers and prints what the native programs write and print`, async () => {
+    await checkImage(english.page, name);
+    if (name === 'damaged.d88') {
+      await english.page.screenshot({path: path.join(folder, 'damaged-en.png')});
+    }
   });
-  reached.push(now);
-  if (now === 'gridcell') {
-    break;
-  }
 }
-for (const stop of ['sample.zip', 'sample.json', 'PROG', 'MUS09', 'gridcell']) {
-  assert.ok(reached.includes(stop), `Tab never reaches ${stop}: ${reached.join(' ')}`);
-}
-const detail = () => jpage.textContent('#detail');
-assert.match(await detail(), /^トラック 0、C 0 H 0 R 1 N 1/);
-await jpage.keyboard.press('ArrowRight');
-assert.match(await detail(), /^トラック 0、C 0 H 0 R 4 N 1/);
-await jpage.keyboard.press('ArrowDown');
-assert.match(await detail(), /^トラック 1、C 0 H 1 R 4 N 1/);
-await jpage.keyboard.press('End');
-assert.match(await detail(), /^トラック 1、C 0 H 1 R 14 N 1/);
-await japanese.context.close();
 
-// Served from a static host, the page works the same.
-const server = http.createServer((request, response) => {
-  response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
-  response.end(fs.readFileSync(alone));
+test('a link downloads the file itself, as a user gets it', async () => {
+  const page = english.page;
+  await checkImage(page, 'sample.d88');
+  await page.screenshot({path: path.join(folder, 'sample-en.png'), fullPage: true});
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('a[download="PROG"]')]);
+  assert.equal(download.suggestedFilename(), 'PROG');
+  assert.ok(fs.readFileSync(await download.path()).equals(native('sample.d88').files.get('PROG')));
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const served = await launch('en-US', `http://127.0.0.1:${server.address().port}/d88cut.html`);
-await served.page.setInputFiles('#image', path.join(images, 'sample.d88'));
-await waitForReport(served.page, 'sample.d88');
-const [prog] = (await downloads(served.page)).filter((link) => link.name === 'PROG');
-assert.ok(prog.bytes.equals(native('sample.d88').files.get('PROG')), 'PROG from the served page');
-await served.context.close();
-server.close();
 
-assert.deepEqual([...left, ...japanese.left, ...served.left], [], 'requests left the page');
-assert.deepEqual([...problems, ...japanese.problems, ...served.problems], [], 'the page reported errors');
-console.log('ok keyboard, Japanese, served, no requests; screenshots in ' + folder);
+test('the picture names every mark and each missing sector in words', async () => {
+  // The record with a foreign ID leaves PROG's sector there missing.
+  const page = english.page;
+  await open(page, 'marks.d88');
+  const labels = await page.$$eval('#grid [role=gridcell]', (cells) => cells.map((cell) => cell.getAttribute('aria-label')));
+  for (const words of ['data CRC error', 'deleted', 'FM', 'foreign ID', 'repeated ID', 'short or odd size',
+                       'missing, OP needs it', 'missing, PROG needs it']) {
+    assert.ok(labels.some((label) => label.includes(words)), `no cell says "${words}"`);
+  }
+  assert.equal(await page.locator('#grid .cell.missing').count(), 2);
+  assert.ok(labels.some((label) => label.startsWith('track 2, C 1 H 0 R 1 N 1, 256 bytes, PROG')));
+});
+
+test('a file dropped anywhere on the page is read like a chosen one', async () => {
+  const page = english.page;
+  await page.evaluate((base64) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], 'dropped.d88'));
+    document.querySelector('h1').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, fs.readFileSync(path.join(images, 'damaged.d88')).toString('base64'));
+  await waitForReport(page, 'dropped.d88');
+  assert.equal(await page.textContent('#file-name'), 'dropped.d88');
+  assert.match(await page.textContent('#d88cut-output'), /PROG skipped/);
+});
+
+test('a file that is not an image, or too large, gets a clear report', async () => {
+  const page = english.page;
+  await open(page, 'picture.png');
+  assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
+  assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
+  await page.setInputFiles('#image', path.join(images, 'large.d88'));
+  await waitForReport(page, 'large.d88');
+  assert.match(await page.textContent('#status'), /large.d88 holds 268435457 bytes; the page reads files of up to/);
+  assert.equal(await page.isVisible('#report'), false);
+});
+
+test('every disk of a 64-disk image gets its line', async () => {
+  const page = english.page;
+  await open(page, '64-disks.d88');
+  assert.match(await page.textContent('#verdict'), /^64 disks/);
+  assert.equal(await page.locator('#disks li').count(), 64);
+});
+
+test('a Shift_JIS name is shown as text, in both languages', async () => {
+  const page = english.page;
+  await open(page, 'japanese.d88');
+  assert.match(await page.textContent('#disks'), /name "ディスク①表"/);
+  await page.selectOption('#language', 'ja');
+  try {
+    assert.equal(await page.getAttribute('html', 'lang'), 'ja');
+    assert.match(await page.textContent('#disks'), /名前 "ディスク①表"/);
+    assert.match(await page.textContent('#items'), /完全に切り出し/);
+  } finally {
+    await page.selectOption('#language', 'en');
+  }
+});
+
+test('by keyboard alone, on a page that starts in Japanese from the browser\'s language', async () => {
+  const japanese = await launch('ja-JP');
+  try {
+    const jpage = japanese.page;
+    assert.equal(await jpage.getAttribute('html', 'lang'), 'ja');
+    assert.equal(await jpage.textContent('label[for=image]'), 'D88 イメージ');
+    let focused = '';
+    for (let i = 0; i < 5 && focused !== 'image'; ++i) {
+      await jpage.keyboard.press('Tab');
+      focused = await jpage.evaluate(() => document.activeElement.id);
+    }
+    assert.equal(focused, 'image', 'the file input is not reached with Tab');
+    // Space on the focused input opens the chooser. Headless Chromium now and
+    // then lets the first press go by, so it gets three.
+    let chooser = null;
+    for (let attempt = 0; attempt < 3 && !chooser; ++attempt) {
+      [chooser] = await Promise.all([
+        jpage.waitForEvent('filechooser', {timeout: 5000}).catch(() => null), jpage.keyboard.press('Space'),
+      ]);
+    }
+    assert.ok(chooser, 'Space on the file input opens no file chooser');
+    await chooser.setFiles(path.join(images, 'sample.d88'));
+    await waitForReport(jpage, 'sample.d88');
+    await jpage.screenshot({path: path.join(folder, 'sample-ja.png'), fullPage: true});
+    const reached = [];
+    for (let i = 0; i < 40; ++i) {
+      await jpage.keyboard.press('Tab');
+      const now = await jpage.evaluate(() => {
+        const active = document.activeElement;
+        return active.getAttribute('download') || active.getAttribute('role') || active.id;
+      });
+      reached.push(now);
+      if (now === 'gridcell') {
+        break;
+      }
+    }
+    for (const stop of ['sample.zip', 'sample.json', 'PROG', 'MUS09', 'gridcell']) {
+      assert.ok(reached.includes(stop), `Tab never reaches ${stop}: ${reached.join(' ')}`);
+    }
+    const detail = () => jpage.textContent('#detail');
+    assert.match(await detail(), /^トラック 0、C 0 H 0 R 1 N 1/);
+    await jpage.keyboard.press('ArrowRight');
+    assert.match(await detail(), /^トラック 0、C 0 H 0 R 4 N 1/);
+    await jpage.keyboard.press('ArrowDown');
+    assert.match(await detail(), /^トラック 1、C 0 H 1 R 4 N 1/);
+    await jpage.keyboard.press('End');
+    assert.match(await detail(), /^トラック 1、C 0 H 1 R 14 N 1/);
+  } finally {
+    gather(japanese);
+    await japanese.context.close();
+  }
+});
+
+test('served from a static host, the page works the same', async () => {
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+    response.end(fs.readFileSync(alone));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const served = await launch('en-US', `http://127.0.0.1:${server.address().port}/d88cut.html`);
+  try {
+    await served.page.setInputFiles('#image', path.join(images, 'sample.d88'));
+    await waitForReport(served.page, 'sample.d88');
+    const [prog] = (await downloads(served.page)).filter((link) => link.name === 'PROG');
+    assert.ok(prog.bytes.equals(native('sample.d88').files.get('PROG')), 'PROG from the served page');
+  } finally {
+    gather(served);
+    await served.context.close();
+    server.close();
+  }
+});
+
+test('no request left the page and it reported no error', () => {
+  gather(english);
+  assert.deepEqual(left, [], 'requests left the page');
+  assert.deepEqual(problems, [], 'the page reported errors');
+});

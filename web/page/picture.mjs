@@ -1,0 +1,147 @@
+// The picture of disk 0: a row for each track, a square for each record in
+// stored order, filled with the colour of the item that reads it and ringed
+// with its marks. The picture is one tab stop; the arrow keys, Home and End
+// move within it.
+
+import {kMarks, recordMarks, ringStyle} from './marks.mjs';
+
+// More cells than this would only make the page slow; the JSON has them all.
+const kLargestPicture = 6000;
+
+export const $ = (id) => document.getElementById(id);
+
+export function element(tag, properties, children) {
+  const node = document.createElement(tag);
+  Object.assign(node, properties);
+  if (children) {
+    node.append(...children);
+  }
+  return node;
+}
+
+export function itemColour(index) {
+  return `hsl(${(index * 360 / 12 + 15) % 360} 75% 72%)`;
+}
+
+const grid = $('grid');
+let cells = [];  // the picture's cells, in reading order
+
+export function drawPicture(info, words, language) {
+  const legend = $('legend');
+  const detail = $('detail');
+  grid.replaceChildren();
+  detail.textContent = '';
+  legend.replaceChildren(...kMarks.map((mark) => element('li', {}, [
+    element('span', {className: 'swatch', style: mark === 'missing' ?
+        'border: 2px dashed #000' : `box-shadow: ${ringStyle([mark])}`}),
+    words.marks[mark]])));
+  grid.setAttribute('aria-label', words.picture);
+
+  const owner = new Map();
+  info.items.forEach((item, index) => {
+    for (const s of item.sectors) {
+      owner.set([s.track, s.c, s.h, s.r, s.n].join(' '), index);
+    }
+  });
+  const rows = new Map();
+  const disk = info.disks[0];
+  for (const track of disk && disk.readable ? disk.tracks : []) {
+    rows.set(track.track, track.records.map((record) => ({record})));
+  }
+  // The sector that stopped an item is not in the image: it gets a cell of
+  // its own at the end of its track.
+  info.items.forEach((item, index) => {
+    if (item.unread && item.unread.reason === 'not found') {
+      const at = item.unread.sector;
+      if (!rows.has(at.track)) {
+        rows.set(at.track, []);
+      }
+      rows.get(at.track).push({missing: at, item: index});
+    }
+  });
+  let drawn = 0;
+  let cut = false;
+  cells = [];
+  for (const track of [...rows.keys()].sort((a, b) => a - b)) {
+    const row = element('div', {className: 'row'});
+    row.setAttribute('role', 'row');
+    const header = element('span', {className: 'track', textContent: track});
+    header.setAttribute('role', 'rowheader');
+    const line = element('div', {className: 'cells'});
+    for (const entry of rows.get(track)) {
+      if (drawn === kLargestPicture) {
+        cut = true;
+        break;
+      }
+      const cell = element('span', {className: 'cell', tabIndex: -1});
+      cell.setAttribute('role', 'gridcell');
+      let description;
+      if (entry.missing) {
+        cell.classList.add('missing');
+        description = words.missingCell(track, entry.missing, info.items[entry.item].name);
+      } else {
+        const r = entry.record;
+        const index = owner.get([track, r.c, r.h, r.r, r.n].join(' '));
+        const {marks, said} = recordMarks(r, words, language);
+        description = words.cell(track, r) + (index !== undefined ? `, ${info.items[index].name}` : '') +
+            (said.length ? ': ' + said.join(', ') : '');
+        if (index !== undefined) {
+          cell.style.background = itemColour(index);
+        }
+        cell.style.boxShadow = ringStyle(marks);
+      }
+      cell.title = description;
+      cell.setAttribute('aria-label', description);
+      cell.dataset.row = grid.children.length;
+      line.append(cell);
+      cells.push(cell);
+      ++drawn;
+    }
+    row.append(header, line);
+    grid.append(row);
+    if (cut) {
+      break;
+    }
+  }
+  if (cells.length) {
+    cells[0].tabIndex = 0;
+  }
+  detail.textContent = cut ? words.pictureCut(kLargestPicture) : cells.length ? '' : words.noPicture;
+}
+
+// Pointing at a cell or focusing it shows what it is.
+const showCell = (event) => {
+  if (event.target.classList.contains('cell')) {
+    $('detail').textContent = event.target.title;
+  }
+};
+grid.addEventListener('mouseover', showCell);
+grid.addEventListener('focusin', showCell);
+grid.addEventListener('keydown', (event) => {
+  const from = cells.indexOf(document.activeElement);
+  if (from < 0) {
+    return;
+  }
+  const rowOf = (cell) => Number(cell.dataset.row);
+  const inRow = (row) => cells.filter((cell) => rowOf(cell) === row);
+  const current = inRow(rowOf(cells[from]));
+  const position = current.indexOf(cells[from]);
+  const toRow = (row) => {
+    const target = inRow(row);
+    return target.length ? cells.indexOf(target[Math.min(position, target.length - 1)]) : from;
+  };
+  let to;
+  switch (event.key) {
+    case 'ArrowRight': to = Math.min(from + 1, cells.length - 1); break;
+    case 'ArrowLeft': to = Math.max(from - 1, 0); break;
+    case 'ArrowDown': to = toRow(rowOf(cells[from]) + 1); break;
+    case 'ArrowUp': to = toRow(rowOf(cells[from]) - 1); break;
+    case 'Home': to = cells.indexOf(current[0]); break;
+    case 'End': to = cells.indexOf(current[current.length - 1]); break;
+    default: return;
+  }
+  event.preventDefault();
+  cells[from].tabIndex = -1;
+  cells[to].tabIndex = 0;
+  cells[to].focus();
+});

@@ -37,19 +37,22 @@ const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const page = fs.readFileSync(options.page, 'latin1');
 // The glue names the prefix on its own too; the WebAssembly is the long one.
 const wasm = [...page.matchAll(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]*)/g)]
-    .map((match) => match[1]).reduce((a, b) => (b.length > a.length ? b : a), '');
+  .map((match) => match[1])
+  .reduce((a, b) => (b.length > a.length ? b : a), '');
 const script = fs.readFileSync(options['page-script'], 'latin1');
 const scriptStart = page.indexOf('<script');
 const scriptEnd = page.lastIndexOf('</script>') + '</script>'.length;
 const glue = scriptEnd - scriptStart - wasm.length - script.length;
 console.log(`page: ${kb(page.length)} (${page.length} bytes)`);
-console.log(`  WebAssembly: ${kb(wasm.length)} as base64, ${kb(Buffer.from(wasm, 'base64').length)} binary`);
+console.log(
+  `  WebAssembly: ${kb(wasm.length)} as base64, ${kb(Buffer.from(wasm, 'base64').length)} binary`,
+);
 console.log(`  Emscripten's JavaScript: ${kb(glue)}`);
 console.log(`  the page's script: ${kb(script.length)}`);
 console.log(`  HTML and CSS: ${kb(page.length - (scriptEnd - scriptStart))}`);
 
 const context = await launchChromium(options.browser, folder);
-const tab = context.pages()[0] || await context.newPage();
+const tab = context.pages()[0] || (await context.newPage());
 const times = [];
 for (let i = 0; i < runs; ++i) {
   await tab.goto(pathToFileURL(path.resolve(options.page)).href);
@@ -57,9 +60,13 @@ for (let i = 0; i < runs; ++i) {
   await tab.evaluate(() => {
     window.benchTime = new Promise((resolve) => {
       let start = 0;
-      document.addEventListener('change', () => {
-        start = performance.now();
-      }, {capture: true});
+      document.addEventListener(
+        'change',
+        () => {
+          start = performance.now();
+        },
+        {capture: true},
+      );
       new MutationObserver(() => {
         if (document.body.dataset.state === 'done') {
           resolve(performance.now() - start);
@@ -82,7 +89,11 @@ for (let i = 0; i < runs; ++i) {
   nativeTimes.push(performance.now() - start);
   fs.rmSync(where, {recursive: true});
 }
-console.log(`choosing the sample to a finished report, headless Chromium: ${median(times).toFixed(1)} ms ` +
-            `(median of ${runs}; ${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`);
-console.log(`native d88cut, d88info --json and d88info, each a process: ${median(nativeTimes).toFixed(1)} ms ` +
-            `(median of ${runs})`);
+console.log(
+  `choosing the sample to a finished report, headless Chromium: ${median(times).toFixed(1)} ms ` +
+    `(median of ${runs}; ${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`,
+);
+console.log(
+  `native d88cut, d88info --json and d88info, each a process: ${median(nativeTimes).toFixed(1)} ms ` +
+    `(median of ${runs})`,
+);

@@ -7,7 +7,7 @@ export function decodeOutput(bytes) {
   let text = '';
   let start = 0;
   while (start < bytes.length) {
-    let end = bytes.indexOf(0x0A, start);
+    let end = bytes.indexOf(0x0a, start);
     end = end < 0 ? bytes.length : end + 1;
     const line = bytes.subarray(start, end);
     try {

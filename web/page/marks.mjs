@@ -5,8 +5,13 @@ import {kStatusWords} from './words.mjs';
 
 export const kMarks = ['error', 'deleted', 'missing', 'short', 'repeated', 'fm', 'foreign'];
 export const kMarkColours = {
-  error: '#d00000', deleted: '#8a2be2', missing: '#000000', short: '#e07000',
-  repeated: '#0060d0', fm: '#008000', foreign: '#008b8b',
+  error: '#d00000',
+  deleted: '#8a2be2',
+  missing: '#000000',
+  short: '#e07000',
+  repeated: '#0060d0',
+  fm: '#008000',
+  foreign: '#008b8b',
 };
 
 // The record's marks, in the order of kMarks, and what each says in
@@ -16,13 +21,19 @@ export function recordMarks(record, words, language) {
   const said = [];
   if (record.status !== 0 && record.status !== 0x10) {
     marks.push('error');
-    said.push(kStatusWords[record.status] ? kStatusWords[record.status][language === 'ja' ? 1 : 0] :
-                                          words.status(record.status));
+    said.push(
+      kStatusWords[record.status]
+        ? kStatusWords[record.status][language === 'ja' ? 1 : 0]
+        : words.status(record.status),
+    );
   }
   if (record.deleted !== 0 || record.status === 0x10) {
     marks.push('deleted');
-    said.push(record.deleted === 0 || record.deleted === 0x10 ? words.marks.deleted :
-                                                              words.deletedMark(record.deleted));
+    said.push(
+      record.deleted === 0 || record.deleted === 0x10
+        ? words.marks.deleted
+        : words.deletedMark(record.deleted),
+    );
   }
   if (record.oddSize) {
     marks.push('short');

@@ -10,9 +10,9 @@ import {browserLanguage, kLargestFile, TEXT} from './words.mjs';
 import {storedZip} from './zip.mjs';
 
 let language = browserLanguage(navigator.languages || [navigator.language || 'en']);
-let shown = null;      // the results on screen, kept to redraw in another language
-let urls = [];         // the downloads' blob URLs, revoked when replaced
-let runs = 0;          // a newer file wins over one still being read
+let shown = null; // the results on screen, kept to redraw in another language
+let urls = []; // the downloads' blob URLs, revoked when replaced
+let runs = 0; // a newer file wins over one still being read
 
 const t = () => TEXT[language];
 
@@ -30,8 +30,10 @@ function quotedName(disk) {
   let text = '"';
   for (let i = 0; i < disk.name.hex.length; i += 2) {
     const value = parseInt(disk.name.hex.substr(i, 2), 16);
-    text += value >= 0x20 && value <= 0x7E && value !== 0x22 && value !== 0x5C ?
-        String.fromCharCode(value) : '\\x' + disk.name.hex.substr(i, 2);
+    text +=
+      value >= 0x20 && value <= 0x7e && value !== 0x22 && value !== 0x5c
+        ? String.fromCharCode(value)
+        : '\\x' + disk.name.hex.substr(i, 2);
   }
   return text + '"';
 }
@@ -41,8 +43,12 @@ function outcomeWords(item) {
   if (item.unread && item.unread.reason === 'cannot hold') {
     return words.reasons['cannot hold']();
   }
-  let text = item.outcome === 'whole' ? words.whole :
-      item.outcome === 'short' ? words.short(item) : words.skipped;
+  let text =
+    item.outcome === 'whole'
+      ? words.whole
+      : item.outcome === 'short'
+        ? words.short(item)
+        : words.skipped;
   if (item.everyByte !== null) {
     text += words.everyByte(item);
   }
@@ -99,25 +105,40 @@ function render() {
   }
   $('picture').hidden = false;
   verdict.className = info.verdict === null ? '' : 'bad';
-  verdict.textContent = words.disks(info.diskCount) + (info.verdict === null ? words.looksRight :
-      words.notD88(words.verdicts[info.verdict] || info.verdict));
+  verdict.textContent =
+    words.disks(info.diskCount) +
+    (info.verdict === null
+      ? words.looksRight
+      : words.notD88(words.verdicts[info.verdict] || info.verdict));
   for (const disk of info.disks) {
-    const line = !disk.readable ? words.diskGone(disk) :
-        words.disk(disk, quotedName(disk)) + (disk.sizeNote ? words.sizeNotes[disk.sizeNote.kind](disk) : '') +
+    const line = !disk.readable
+      ? words.diskGone(disk)
+      : words.disk(disk, quotedName(disk)) +
+        (disk.sizeNote ? words.sizeNotes[disk.sizeNote.kind](disk) : '') +
         words.tracks(disk.tracks.length);
     disks.append(element('li', {textContent: line}));
   }
 
   info.items.forEach((item, index) => {
     const bytes = shown.cut.files.get(item.name);
-    const file = bytes ? element('a', {href: shown.links.get(item.name), download: item.name,
-                                        textContent: item.name}) : words.noFile;
-    body.append(element('tr', {}, [
-      element('td', {}, [element('span', {className: 'swatch', style: `background: ${itemColour(index)}`}), item.name]),
-      element('td', {className: 'bytes', textContent: item.length}),
-      element('td', {textContent: outcomeWords(item)}),
-      element('td', {}, [file]),
-    ]));
+    const file = bytes
+      ? element('a', {
+          href: shown.links.get(item.name),
+          download: item.name,
+          textContent: item.name,
+        })
+      : words.noFile;
+    body.append(
+      element('tr', {}, [
+        element('td', {}, [
+          element('span', {className: 'swatch', style: `background: ${itemColour(index)}`}),
+          item.name,
+        ]),
+        element('td', {className: 'bytes', textContent: item.length}),
+        element('td', {textContent: outcomeWords(item)}),
+        element('td', {}, [file]),
+      ]),
+    );
   });
   drawPicture(info, words, language);
 }
@@ -177,10 +198,16 @@ async function readImage(file) {
     }
     if (written.length) {
       const zipName = `${stem}.zip`;
-      result.zip = {name: zipName, url: link(new Blob([storedZip(written, new Date())], {type: 'application/zip'}))};
+      result.zip = {
+        name: zipName,
+        url: link(new Blob([storedZip(written, new Date())], {type: 'application/zip'})),
+      };
     }
     if (result.info) {
-      result.jsonLink = {name: `${stem}.json`, url: link(new Blob([result.json.output], {type: 'application/json'}))};
+      result.jsonLink = {
+        name: `${stem}.json`,
+        url: link(new Blob([result.json.output], {type: 'application/json'})),
+      };
     }
   }
   shown = result;

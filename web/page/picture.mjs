@@ -20,21 +20,29 @@ export function element(tag, properties, children) {
 }
 
 export function itemColour(index) {
-  return `hsl(${(index * 360 / 12 + 15) % 360} 75% 72%)`;
+  return `hsl(${((index * 360) / 12 + 15) % 360} 75% 72%)`;
 }
 
 const grid = $('grid');
-let cells = [];  // the picture's cells, in reading order
+let cells = []; // the picture's cells, in reading order
 
 export function drawPicture(info, words, language) {
   const legend = $('legend');
   const detail = $('detail');
   grid.replaceChildren();
   detail.textContent = '';
-  legend.replaceChildren(...kMarks.map((mark) => element('li', {}, [
-    element('span', {className: 'swatch', style: mark === 'missing' ?
-        'border: 2px dashed #000' : `box-shadow: ${ringStyle([mark])}`}),
-    words.marks[mark]])));
+  legend.replaceChildren(
+    ...kMarks.map((mark) =>
+      element('li', {}, [
+        element('span', {
+          className: 'swatch',
+          style:
+            mark === 'missing' ? 'border: 2px dashed #000' : `box-shadow: ${ringStyle([mark])}`,
+        }),
+        words.marks[mark],
+      ]),
+    ),
+  );
   grid.setAttribute('aria-label', words.picture);
 
   const owner = new Map();
@@ -46,7 +54,10 @@ export function drawPicture(info, words, language) {
   const rows = new Map();
   const disk = info.disks[0];
   for (const track of disk && disk.readable ? disk.tracks : []) {
-    rows.set(track.track, track.records.map((record) => ({record})));
+    rows.set(
+      track.track,
+      track.records.map((record) => ({record})),
+    );
   }
   // The sector that stopped an item is not in the image: it gets a cell of
   // its own at the end of its track.
@@ -83,8 +94,10 @@ export function drawPicture(info, words, language) {
         const r = entry.record;
         const index = owner.get([track, r.c, r.h, r.r, r.n].join(' '));
         const {marks, said} = recordMarks(r, words, language);
-        description = words.cell(track, r) + (index !== undefined ? `, ${info.items[index].name}` : '') +
-            (said.length ? ': ' + said.join(', ') : '');
+        description =
+          words.cell(track, r) +
+          (index !== undefined ? `, ${info.items[index].name}` : '') +
+          (said.length ? ': ' + said.join(', ') : '');
         if (index !== undefined) {
           cell.style.background = itemColour(index);
         }
@@ -106,7 +119,11 @@ export function drawPicture(info, words, language) {
   if (cells.length) {
     cells[0].tabIndex = 0;
   }
-  detail.textContent = cut ? words.pictureCut(kLargestPicture) : cells.length ? '' : words.noPicture;
+  detail.textContent = cut
+    ? words.pictureCut(kLargestPicture)
+    : cells.length
+      ? ''
+      : words.noPicture;
 }
 
 // Pointing at a cell or focusing it shows what it is.
@@ -132,13 +149,26 @@ grid.addEventListener('keydown', (event) => {
   };
   let to;
   switch (event.key) {
-    case 'ArrowRight': to = Math.min(from + 1, cells.length - 1); break;
-    case 'ArrowLeft': to = Math.max(from - 1, 0); break;
-    case 'ArrowDown': to = toRow(rowOf(cells[from]) + 1); break;
-    case 'ArrowUp': to = toRow(rowOf(cells[from]) - 1); break;
-    case 'Home': to = cells.indexOf(current[0]); break;
-    case 'End': to = cells.indexOf(current[current.length - 1]); break;
-    default: return;
+    case 'ArrowRight':
+      to = Math.min(from + 1, cells.length - 1);
+      break;
+    case 'ArrowLeft':
+      to = Math.max(from - 1, 0);
+      break;
+    case 'ArrowDown':
+      to = toRow(rowOf(cells[from]) + 1);
+      break;
+    case 'ArrowUp':
+      to = toRow(rowOf(cells[from]) - 1);
+      break;
+    case 'Home':
+      to = cells.indexOf(current[0]);
+      break;
+    case 'End':
+      to = cells.indexOf(current[current.length - 1]);
+      break;
+    default:
+      return;
   }
   event.preventDefault();
   cells[from].tabIndex = -1;

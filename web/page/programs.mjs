@@ -18,8 +18,9 @@ const compiled = (() => {
   if (!longest) {
     return Promise.resolve(null);
   }
-  return WebAssembly.compile(Uint8Array.from(atob(longest), (ch) => ch.charCodeAt(0)))
-      .catch(() => null);
+  return WebAssembly.compile(Uint8Array.from(atob(longest), (ch) => ch.charCodeAt(0))).catch(
+    () => null,
+  );
 })();
 
 // Runs one of the programs on a fresh instance, so that nothing of an
@@ -38,7 +39,10 @@ export async function run(args, image) {
     if (module) {
       // A failed start must end the run, not leave the page waiting.
       settings.instantiateWasm = (imports, receive) => {
-        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
+        WebAssembly.instantiate(module, imports).then(
+          (instance) => receive(instance, module),
+          reject,
+        );
         return {};
       };
     }

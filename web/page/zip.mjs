@@ -4,17 +4,17 @@
 const crcTable = Array.from({length: 256}, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; ++k) {
-    c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
   }
   return c >>> 0;
 });
 
 export function crc32(bytes) {
-  let crc = 0xFFFFFFFF;
+  let crc = 0xffffffff;
   for (const byte of bytes) {
-    crc = crcTable[(crc ^ byte) & 0xFF] ^ (crc >>> 8);
+    crc = crcTable[(crc ^ byte) & 0xff] ^ (crc >>> 8);
   }
-  return (crc ^ 0xFFFFFFFF) >>> 0;
+  return (crc ^ 0xffffffff) >>> 0;
 }
 
 // A zip of [name, bytes] pairs, as bytes.
@@ -41,16 +41,45 @@ export function storedZip(files, now) {
     const encoded = new TextEncoder().encode(name);
     const crc = crc32(bytes);
     // Version 1.0, UTF-8 names, stored.
-    const common = [[2, 10], [2, 0x0800], [2, 0], [2, time], [2, date], [4, crc],
-                    [4, bytes.length], [4, bytes.length], [2, encoded.length], [2, 0]];
-    parts.push(header(30, [[4, 0x04034B50], ...common]), encoded, bytes);
-    directory.push(header(46, [[4, 0x02014B50], [2, 20], ...common, [2, 0], [2, 0], [2, 0],
-                               [4, 0], [4, offset]]), encoded);
+    const common = [
+      [2, 10],
+      [2, 0x0800],
+      [2, 0],
+      [2, time],
+      [2, date],
+      [4, crc],
+      [4, bytes.length],
+      [4, bytes.length],
+      [2, encoded.length],
+      [2, 0],
+    ];
+    parts.push(header(30, [[4, 0x04034b50], ...common]), encoded, bytes);
+    directory.push(
+      header(46, [
+        [4, 0x02014b50],
+        [2, 20],
+        ...common,
+        [2, 0],
+        [2, 0],
+        [2, 0],
+        [4, 0],
+        [4, offset],
+      ]),
+      encoded,
+    );
     offset += 30 + encoded.length + bytes.length;
   }
   const directorySize = directory.reduce((sum, part) => sum + part.length, 0);
-  const end = header(22, [[4, 0x06054B50], [2, 0], [2, 0], [2, files.length], [2, files.length],
-                          [4, directorySize], [4, offset], [2, 0]]);
+  const end = header(22, [
+    [4, 0x06054b50],
+    [2, 0],
+    [2, 0],
+    [2, files.length],
+    [2, files.length],
+    [4, directorySize],
+    [4, offset],
+    [2, 0],
+  ]);
   const zip = new Uint8Array(offset + directorySize + end.length);
   let at = 0;
   for (const part of [...parts, ...directory, end]) {

@@ -9,14 +9,24 @@ import {chromium} from 'playwright-core';
 // Chromium's own calls home are refused on a closed network, and would
 // count as requests that leave the page; these flags stop them.
 const kFlags = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 
 export async function launchChromium(executablePath, folder, options = {}) {
   const profile = fs.mkdtempSync(path.join(folder, 'profile-'));
   return chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args: kFlags, acceptDownloads: true,
-    viewport: {width: 1100, height: 900}, ...options,
+    executablePath,
+    headless: true,
+    args: kFlags,
+    acceptDownloads: true,
+    viewport: {width: 1100, height: 900},
+    ...options,
   });
 }

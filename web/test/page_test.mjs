@@ -20,7 +20,15 @@ const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-for (const name of ['page', 'browser', 'd88cut', 'd88info', 'make-sample', 'make-images', 'folder']) {
+for (const name of [
+  'page',
+  'browser',
+  'd88cut',
+  'd88info',
+  'make-sample',
+  'make-images',
+  'folder',
+]) {
   assert.ok(options[name], `--${name} is missing`);
 }
 
@@ -86,14 +94,18 @@ function runNative(name) {
 
 // As a console shows it: d88cut's own message in Shift_JIS, the rest UTF-8.
 function decode(bytes) {
-  return bytes.toString('latin1').split(/(?<=\n)/).map((line) => {
-    const raw = Buffer.from(line, 'latin1');
-    try {
-      return new TextDecoder('utf-8', {fatal: true}).decode(raw);
-    } catch (error) {
-      return new TextDecoder('shift_jis').decode(raw);
-    }
-  }).join('');
+  return bytes
+    .toString('latin1')
+    .split(/(?<=\n)/)
+    .map((line) => {
+      const raw = Buffer.from(line, 'latin1');
+      try {
+        return new TextDecoder('utf-8', {fatal: true}).decode(raw);
+      } catch (error) {
+        return new TextDecoder('shift_jis').decode(raw);
+      }
+    })
+    .join('');
 }
 
 async function launch(locale, address = pathToFileURL(alone).href) {
@@ -104,7 +116,7 @@ async function launch(locale, address = pathToFileURL(alone).href) {
       left.push(request.url());
     }
   });
-  const page = context.pages()[0] || await context.newPage();
+  const page = context.pages()[0] || (await context.newPage());
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
@@ -117,8 +129,13 @@ async function launch(locale, address = pathToFileURL(alone).href) {
 }
 
 async function waitForReport(page, name) {
-  await page.waitForFunction((wanted) => document.body.dataset.state === 'done' &&
-      document.getElementById('status').textContent.includes(wanted), name, {timeout: 30000});
+  await page.waitForFunction(
+    (wanted) =>
+      document.body.dataset.state === 'done' &&
+      document.getElementById('status').textContent.includes(wanted),
+    name,
+    {timeout: 30000},
+  );
 }
 
 async function open(page, name) {
@@ -127,17 +144,23 @@ async function open(page, name) {
 }
 
 async function downloads(page) {
-  const links = await page.$$eval('a[download]', (all) => all.filter((a) => !a.hidden && a.href)
-      .map((a) => ({id: a.id, name: a.getAttribute('download'), href: a.href})));
+  const links = await page.$$eval('a[download]', (all) =>
+    all
+      .filter((a) => !a.hidden && a.href)
+      .map((a) => ({id: a.id, name: a.getAttribute('download'), href: a.href})),
+  );
   for (const link of links) {
-    link.bytes = Buffer.from(await page.evaluate(async (href) => {
-      const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
-      let text = '';
-      for (const byte of bytes) {
-        text += String.fromCharCode(byte);
-      }
-      return btoa(text);
-    }, link.href), 'base64');
+    link.bytes = Buffer.from(
+      await page.evaluate(async (href) => {
+        const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+        let text = '';
+        for (const byte of bytes) {
+          text += String.fromCharCode(byte);
+        }
+        return btoa(text);
+      }, link.href),
+      'base64',
+    );
   }
   return links;
 }
@@ -150,7 +173,12 @@ function unzip(bytes, name) {
   const tested = spawnSync('unzip', ['-t', archive]);
   assert.equal(tested.status, 0, `unzip -t ${name}: ${tested.stdout}`);
   assert.equal(spawnSync('unzip', ['-q', '-o', archive, '-d', where]).status, 0);
-  return new Map(fs.readdirSync(where).sort().map((file) => [file, fs.readFileSync(path.join(where, file))]));
+  return new Map(
+    fs
+      .readdirSync(where)
+      .sort()
+      .map((file) => [file, fs.readFileSync(path.join(where, file))]),
+  );
 }
 
 async function checkImage(page, name) {
@@ -158,13 +186,20 @@ async function checkImage(page, name) {
   const expected = native(name);
   const links = await downloads(page);
   const itemLinks = links.filter((link) => !['zip', 'json'].includes(link.id));
-  assert.deepEqual(itemLinks.map((link) => link.name).sort(), [...expected.files.keys()].sort(),
-                   `${name}: the files offered`);
+  assert.deepEqual(
+    itemLinks.map((link) => link.name).sort(),
+    [...expected.files.keys()].sort(),
+    `${name}: the files offered`,
+  );
   for (const link of itemLinks) {
     assert.ok(link.bytes.equals(expected.files.get(link.name)), `${name}: ${link.name} differs`);
   }
   const zip = links.find((link) => link.id === 'zip');
-  assert.equal(await page.isVisible('#nothing'), expected.files.size === 0, `${name}: "no file" note`);
+  assert.equal(
+    await page.isVisible('#nothing'),
+    expected.files.size === 0,
+    `${name}: "no file" note`,
+  );
   if (expected.files.size === 0) {
     assert.equal(zip, undefined, `${name}: a zip of nothing`);
   } else {
@@ -180,11 +215,16 @@ async function checkImage(page, name) {
   } else {
     assert.equal(json, undefined, `${name}: JSON offered where d88info failed`);
   }
-  assert.equal(await page.textContent('#d88cut-output'), decode(expected.output),
-               `${name}: what d88cut prints`);
-  assert.equal(await page.textContent('#d88info-output'),
-               decode(Buffer.concat([expected.text.stdout, expected.text.stderr])),
-               `${name}: what d88info prints`);
+  assert.equal(
+    await page.textContent('#d88cut-output'),
+    decode(expected.output),
+    `${name}: what d88cut prints`,
+  );
+  assert.equal(
+    await page.textContent('#d88info-output'),
+    decode(Buffer.concat([expected.text.stdout, expected.text.stderr])),
+    `${name}: what d88info prints`,
+  );
   assert.equal(await page.isVisible('#report'), true, `${name}: no report`);
   return expected;
 }
@@ -212,9 +252,19 @@ test('the page starts idle, in English, with no report', async () => {
   assert.equal(await page.isVisible('#report'), false, 'a report before any image');
 });
 
-for (const name of ['sample.d88', 'damaged.d88', 'marks.d88', 'japanese.d88', 'blank.d88',
-                    '64-disks.d88', 'cut-short.d88', 'endless-walk.d88', 'picture.png',
-                    'empty.d88', '壊れた 2.d88']) {
+for (const name of [
+  'sample.d88',
+  'damaged.d88',
+  'marks.d88',
+  'japanese.d88',
+  'blank.d88',
+  '64-disks.d88',
+  'cut-short.d88',
+  'endless-walk.d88',
+  'picture.png',
+  'empty.d88',
+  '壊れた 2.d88',
+]) {
   test(`${name}: the page offers and prints what the native programs write and print`, async () => {
     await checkImage(english.page, name);
     if (name === 'damaged.d88') {
@@ -227,7 +277,10 @@ test('a link downloads the file itself, as a user gets it', async () => {
   const page = english.page;
   await checkImage(page, 'sample.d88');
   await page.screenshot({path: path.join(folder, 'sample-en.png'), fullPage: true});
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('a[download="PROG"]')]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('a[download="PROG"]'),
+  ]);
   assert.equal(download.suggestedFilename(), 'PROG');
   assert.ok(fs.readFileSync(await download.path()).equals(native('sample.d88').files.get('PROG')));
 });
@@ -236,10 +289,23 @@ test('the picture names every mark and each missing sector in words', async () =
   // The record with a foreign ID leaves PROG's sector there missing.
   const page = english.page;
   await open(page, 'marks.d88');
-  const labels = await page.$$eval('#grid [role=gridcell]', (cells) => cells.map((cell) => cell.getAttribute('aria-label')));
-  for (const words of ['data CRC error', 'deleted', 'FM', 'foreign ID', 'repeated ID', 'short or odd size',
-                       'missing, OP needs it', 'missing, PROG needs it']) {
-    assert.ok(labels.some((label) => label.includes(words)), `no cell says "${words}"`);
+  const labels = await page.$$eval('#grid [role=gridcell]', (cells) =>
+    cells.map((cell) => cell.getAttribute('aria-label')),
+  );
+  for (const words of [
+    'data CRC error',
+    'deleted',
+    'FM',
+    'foreign ID',
+    'repeated ID',
+    'short or odd size',
+    'missing, OP needs it',
+    'missing, PROG needs it',
+  ]) {
+    assert.ok(
+      labels.some((label) => label.includes(words)),
+      `no cell says "${words}"`,
+    );
   }
   assert.equal(await page.locator('#grid .cell.missing').count(), 2);
   assert.ok(labels.some((label) => label.startsWith('track 2, C 1 H 0 R 1 N 1, 256 bytes, PROG')));
@@ -247,11 +313,18 @@ test('the picture names every mark and each missing sector in words', async () =
 
 test('a file dropped anywhere on the page is read like a chosen one', async () => {
   const page = english.page;
-  await page.evaluate((base64) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], 'dropped.d88'));
-    document.querySelector('h1').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-  }, fs.readFileSync(path.join(images, 'damaged.d88')).toString('base64'));
+  await page.evaluate(
+    (base64) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(
+        new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], 'dropped.d88'),
+      );
+      document
+        .querySelector('h1')
+        .dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    },
+    fs.readFileSync(path.join(images, 'damaged.d88')).toString('base64'),
+  );
   await waitForReport(page, 'dropped.d88');
   assert.equal(await page.textContent('#file-name'), 'dropped.d88');
   assert.match(await page.textContent('#d88cut-output'), /PROG skipped/);
@@ -264,7 +337,10 @@ test('a file that is not an image, or too large, gets a clear report', async () 
   assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
   await page.setInputFiles('#image', path.join(images, 'large.d88'));
   await waitForReport(page, 'large.d88');
-  assert.match(await page.textContent('#status'), /large.d88 holds 268435457 bytes; the page reads files of up to/);
+  assert.match(
+    await page.textContent('#status'),
+    /large.d88 holds 268435457 bytes; the page reads files of up to/,
+  );
   assert.equal(await page.isVisible('#report'), false);
 });
 
@@ -289,7 +365,7 @@ test('a Shift_JIS name is shown as text, in both languages', async () => {
   }
 });
 
-test('by keyboard alone, on a page that starts in Japanese from the browser\'s language', async () => {
+test("by keyboard alone, on a page that starts in Japanese from the browser's language", async () => {
   const japanese = await launch('ja-JP');
   try {
     const jpage = japanese.page;
@@ -306,7 +382,8 @@ test('by keyboard alone, on a page that starts in Japanese from the browser\'s l
     let chooser = null;
     for (let attempt = 0; attempt < 3 && !chooser; ++attempt) {
       [chooser] = await Promise.all([
-        jpage.waitForEvent('filechooser', {timeout: 5000}).catch(() => null), jpage.keyboard.press('Space'),
+        jpage.waitForEvent('filechooser', {timeout: 5000}).catch(() => null),
+        jpage.keyboard.press('Space'),
       ]);
     }
     assert.ok(chooser, 'Space on the file input opens no file chooser');
@@ -353,7 +430,10 @@ test('served from a static host, the page works the same', async () => {
     await served.page.setInputFiles('#image', path.join(images, 'sample.d88'));
     await waitForReport(served.page, 'sample.d88');
     const [prog] = (await downloads(served.page)).filter((link) => link.name === 'PROG');
-    assert.ok(prog.bytes.equals(native('sample.d88').files.get('PROG')), 'PROG from the served page');
+    assert.ok(
+      prog.bytes.equals(native('sample.d88').files.get('PROG')),
+      'PROG from the served page',
+    );
   } finally {
     gather(served);
     await served.context.close();

@@ -4,24 +4,41 @@ import {test} from 'node:test';
 import {kMarkColours, kMarks, recordMarks, ringStyle} from '../../page/marks.mjs';
 import {TEXT} from '../../page/words.mjs';
 
-const plain = {status: 0, deleted: 0, density: 0, oddSize: false, repeated: false, foreignId: false};
+const plain = {
+  status: 0,
+  deleted: 0,
+  density: 0,
+  oddSize: false,
+  repeated: false,
+  foreignId: false,
+};
 
 test('recordMarks gives each odd field its mark and its words', () => {
   const cases = [
     ['a plain record', {}, [], [], []],
-    ['a data CRC error', {status: 0xB0}, ['error'], ['data CRC error'], ['データ CRC エラー']],
+    ['a data CRC error', {status: 0xb0}, ['error'], ['data CRC error'], ['データ CRC エラー']],
     ['another status', {status: 0x42}, ['error'], ['status 0x42'], ['ステータス 0x42']],
     ['deleted data as a status', {status: 0x10}, ['deleted'], ['deleted'], ['削除']],
     ['the deleted-data mark', {deleted: 0x10}, ['deleted'], ['deleted'], ['削除']],
-    ['another deleted mark', {deleted: 0x01}, ['deleted'], ['deleted mark 0x01'], ['削除マーク 0x01']],
+    [
+      'another deleted mark',
+      {deleted: 0x01},
+      ['deleted'],
+      ['deleted mark 0x01'],
+      ['削除マーク 0x01'],
+    ],
     ['single density', {density: 0x40}, ['fm'], ['FM'], ['FM']],
     ['another density', {density: 0x80}, ['fm'], ['density 0x80'], ['密度 0x80']],
     ['an odd size', {oddSize: true}, ['short'], ['short or odd size'], ['短い・異常なサイズ']],
     ['a repeated ID', {repeated: true}, ['repeated'], ['repeated ID'], ['ID の重複']],
     ['a foreign ID', {foreignId: true}, ['foreign'], ['foreign ID'], ['別トラックの ID']],
-    ['several, in the order of the legend', {foreignId: true, status: 0xA0, deleted: 0x10},
-     ['error', 'deleted', 'foreign'], ['ID CRC error', 'deleted', 'foreign ID'],
-     ['ID CRC エラー', '削除', '別トラックの ID']],
+    [
+      'several, in the order of the legend',
+      {foreignId: true, status: 0xa0, deleted: 0x10},
+      ['error', 'deleted', 'foreign'],
+      ['ID CRC error', 'deleted', 'foreign ID'],
+      ['ID CRC エラー', '削除', '別トラックの ID'],
+    ],
   ];
   for (const [what, change, marks, english, japanese] of cases) {
     const record = {...plain, ...change};

@@ -5,9 +5,13 @@ import {browserLanguage, TEXT} from '../../page/words.mjs';
 
 // Every key, nested ones as "a.b", with the kind of what it holds.
 function shape(words, prefix = '') {
-  return Object.entries(words).flatMap(([key, value]) =>
-    typeof value === 'object' && value !== null ? shape(value, `${prefix}${key}.`) :
-                                                  [`${prefix}${key}: ${typeof value}`]).sort();
+  return Object.entries(words)
+    .flatMap(([key, value]) =>
+      typeof value === 'object' && value !== null
+        ? shape(value, `${prefix}${key}.`)
+        : [`${prefix}${key}: ${typeof value}`],
+    )
+    .sort();
 }
 
 test('Japanese has words for everything English has, and nothing else', () => {

@@ -8,13 +8,13 @@ import {crc32, storedZip} from '../../page/zip.mjs';
 function readZip(zip) {
   const view = new DataView(zip.buffer, zip.byteOffset, zip.byteLength);
   const end = zip.length - 22;
-  assert.equal(view.getUint32(end, true), 0x06054B50, 'end of central directory');
+  assert.equal(view.getUint32(end, true), 0x06054b50, 'end of central directory');
   const count = view.getUint16(end + 10, true);
   let at = view.getUint32(end + 16, true);
   assert.equal(at + view.getUint32(end + 12, true), end, 'directory size and offset');
   const entries = [];
   for (let i = 0; i < count; ++i) {
-    assert.equal(view.getUint32(at, true), 0x02014B50, 'central header');
+    assert.equal(view.getUint32(at, true), 0x02014b50, 'central header');
     const flags = view.getUint16(at + 8, true);
     const method = view.getUint16(at + 10, true);
     const crc = view.getUint32(at + 16, true);
@@ -23,7 +23,7 @@ function readZip(zip) {
     const nameLength = view.getUint16(at + 28, true);
     const local = view.getUint32(at + 42, true);
     const name = new TextDecoder().decode(zip.subarray(at + 46, at + 46 + nameLength));
-    assert.equal(view.getUint32(local, true), 0x04034B50, 'local header');
+    assert.equal(view.getUint32(local, true), 0x04034b50, 'local header');
     assert.equal(view.getUint32(local + 14, true), crc, 'local CRC');
     const data = zip.subarray(local + 30 + nameLength, local + 30 + nameLength + size);
     assert.equal(crc32(data), crc, `${name}: CRC of the data`);
@@ -34,7 +34,7 @@ function readZip(zip) {
 }
 
 test('crc32 gives the standard check value', () => {
-  assert.equal(crc32(new TextEncoder().encode('123456789')), 0xCBF43926);
+  assert.equal(crc32(new TextEncoder().encode('123456789')), 0xcbf43926);
   assert.equal(crc32(new Uint8Array()), 0);
 });
 
@@ -42,10 +42,13 @@ test('storedZip keeps every file, byte for byte, in order, with UTF-8 names', ()
   const files = [
     ['PROG', Uint8Array.from({length: 300}, (_, i) => i % 256)],
     ['空', new Uint8Array()],
-    ['MUS09', Uint8Array.of(0, 0xFF)],
+    ['MUS09', Uint8Array.of(0, 0xff)],
   ];
   const entries = readZip(storedZip(files, new Date(2026, 11, 12, 18, 30, 20)));
-  assert.deepEqual(entries.map((entry) => entry.name), ['PROG', '空', 'MUS09']);
+  assert.deepEqual(
+    entries.map((entry) => entry.name),
+    ['PROG', '空', 'MUS09'],
+  );
   for (const [i, [, bytes]] of files.entries()) {
     assert.deepEqual(entries[i].data, Array.from(bytes));
     assert.equal(entries[i].method, 0, 'stored');

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "d88cut/version.h"
 #include "system/system.h"
 
 namespace d88console {
@@ -45,6 +46,23 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const char* programNam
         line.path = nullptr;
     }
     return line;
+}
+
+int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char* operands,
+                           const char* help) {
+    switch (line.action) {
+        case Action::kHelp:
+            std::printf("Usage: %s %s\n%s", line.program, operands, help);
+            return FinishOutput(name) ? 0 : 1;
+        case Action::kVersion:
+            std::printf("%s %s\n", name, D88CUT_VERSION);
+            return FinishOutput(name) ? 0 : 1;
+        case Action::kUsage:
+            std::fprintf(stderr, "Usage: %s %s\n", line.program, operands);
+            return 1;
+        case Action::kRun: break;
+    }
+    return -1;
 }
 
 bool FinishOutput(const char* program) {

@@ -34,6 +34,14 @@ struct CommandLine {
 CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
                             const char* ownOption);
 
+// What a program says instead of running: for kHelp its usage line and
+// `help` on standard output, for kVersion its name and version, for kUsage
+// the usage line on standard error. The usage line is "Usage: PROGRAM
+// OPERANDS". Returns the exit status, or -1 for kRun, which is left to the
+// program.
+int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char* operands,
+                           const char* help);
+
 // Flushes standard output at the end of a run. When anything written to it
 // was lost, says so on standard error as "PROGRAM: cannot write the output:
 // reason" and returns false.

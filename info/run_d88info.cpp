@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "d88cut/version.h"
 #include "info/describe.h"
 #include "system/system.h"
 
@@ -26,17 +25,9 @@ constexpr char kHelp[] =
 int Run(int argc, char* argv[]) {
     const d88console::CommandLine line =
         d88console::ReadCommandLine(argc, argv, "d88info", "--json");
-    switch (line.action) {
-        case d88console::Action::kHelp:
-            std::printf("Usage: %s d88file\n%s", line.program, kHelp);
-            return d88console::FinishOutput("d88info") ? 0 : 1;
-        case d88console::Action::kVersion:
-            std::printf("d88info %s\n", D88CUT_VERSION);
-            return d88console::FinishOutput("d88info") ? 0 : 1;
-        case d88console::Action::kUsage:
-            std::fprintf(stderr, "Usage: %s d88file\n", line.program);
-            return 1;
-        case d88console::Action::kRun: break;
+    const int answered = d88console::AnswerInsteadOfRunning(line, "d88info", "d88file", kHelp);
+    if (answered >= 0) {
+        return answered;
     }
     d88image::D88Image image;
     if (!image.Open(line.path)) {

@@ -144,6 +144,10 @@ std::string D88InfoPath() {
     return D88INFO_PATH;
 }
 
+std::string MakeSamplePath() {
+    return MAKE_SAMPLE_PATH;
+}
+
 RunResult RunD88Cut(const std::vector<std::string>& argv, const std::string& cwd,
                     const RunOptions& options) {
     return RunProgram(D88CUT_PATH, argv, cwd, options);

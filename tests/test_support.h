@@ -165,5 +165,6 @@ d88builder::Sector Full(int c, int h, int r, int n);
 
 std::string D88CutPath();
 std::string D88InfoPath();
+std::string MakeSamplePath();
 
 }  // namespace d88test

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "d88cut/version.h"
 #include "system/system.h"
 #include "tool/cut.h"
 
@@ -32,17 +31,9 @@ constexpr char kHelp[] =
 // The run itself; `cut` counts the items whose files were written.
 int Run(int argc, char* argv[], std::int32_t& cut) {
     const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, "d88cut", nullptr);
-    switch (line.action) {
-        case d88console::Action::kHelp:
-            std::printf("Usage: %s [d88file]\n%s", line.program, kHelp);
-            return d88console::FinishOutput("d88cut") ? 0 : 1;
-        case d88console::Action::kVersion:
-            std::printf("d88cut %s\n", D88CUT_VERSION);
-            return d88console::FinishOutput("d88cut") ? 0 : 1;
-        case d88console::Action::kUsage:
-            std::fprintf(stderr, "Usage: %s [d88file]\n", line.program);
-            return 1;
-        case d88console::Action::kRun: break;
+    const int answered = d88console::AnswerInsteadOfRunning(line, "d88cut", "[d88file]", kHelp);
+    if (answered >= 0) {
+        return answered;
     }
     if (!g_image.Open(line.path)) {
         std::fputs(kOpenFailure, stderr);

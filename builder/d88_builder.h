@@ -91,8 +91,8 @@ Sector* FindSector(Disk& disk, int track, int r);
 // list.
 std::vector<d88image::SectorAddress> PlanItemSectors(const d88plan::PlanItem& item);
 
-// The tracks d88cut reads, from its plan: 2 to 9 (PROG), 27 and 28 (MUS),
-// 29 (OP).
+// The tracks that hold the plan's sectors, as ItemSectors lists them: 2 to
+// 9 (PROG), 27 and 28 (MUS00 to MUS09) and 29 (OP).
 std::vector<int> PlanTracks();
 
 // A disk of just the tracks d88cut reads, each a skewed StandardTrack.

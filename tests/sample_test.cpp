@@ -4,7 +4,6 @@
 // short and the sectors marked.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/test_support.h"
@@ -12,9 +11,22 @@
 namespace d88test {
 namespace {
 
-std::size_t Count(const std::string& text, const std::regex& pattern) {
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A mark in a track line: a digit, then the parenthesis that opens the marks.
+bool HasMark(const std::string& text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '(' && text[i - 1] >= '0' && text[i - 1] <= '9') {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST(Sample, EveryItemIsCutWhole) {
@@ -22,9 +34,16 @@ TEST(Sample, EveryItemIsCutWhole) {
     ASSERT_EQ(RunProgram(MakeSamplePath(), {"make_sample", "sample.d88"}, work.Path()).status, 0);
     const RunResult info = RunProgram(D88InfoPath(), {"d88info", "sample.d88"}, work.Path());
     ASSERT_EQ(info.status, 0);
-    EXPECT_EQ(Count(info.out, std::regex("\n  [A-Z0-9]+ +[0-9]+ bytes, ")), 12u) << info.out;
-    EXPECT_EQ(Count(info.out, std::regex(": cut whole")), 12u) << info.out;
-    EXPECT_FALSE(std::regex_search(info.out, std::regex("does not look|[0-9]\\("))) << info.out;
+    std::size_t items = 0;
+    for (const std::string& line : Lines(info.out)) {
+        const bool item = line.rfind("  ", 0) == 0 && line.rfind("  track", 0) != 0 &&
+                          line.find(" bytes, ") != std::string::npos;
+        items += item ? 1 : 0;
+    }
+    EXPECT_EQ(items, 12u) << info.out;
+    EXPECT_EQ(Count(info.out, ": cut whole"), 12u) << info.out;
+    EXPECT_EQ(info.out.find("does not look"), std::string::npos) << info.out;
+    EXPECT_FALSE(HasMark(info.out)) << info.out;
 
     ASSERT_EQ(RunD88Cut({"d88cut", "sample.d88"}, work.Path()).status, 0);
     const struct {

@@ -1,7 +1,7 @@
 // The page around d88cut and d88info compiled to WebAssembly: it hands the
 // chosen file to the programs, then shows what they print and offers what
-// they write. Every decision about the image is theirs; the page only words
-// and draws their results.
+// they write. What the image holds and what becomes of each item is theirs
+// to decide; the page words and draws their results.
 
 import {decodeOutput} from './decode.mjs';
 import {$, drawPicture, element, itemColour} from './picture.mjs';

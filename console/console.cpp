@@ -52,7 +52,8 @@ int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char
                            const char* help) {
     switch (line.action) {
         case Action::kHelp:
-            std::printf("Usage: %s %s\n%s", line.program, operands, help);
+            std::printf("Usage: %s %s\n", line.program, operands);
+            std::fputs(help, stdout);
             return FinishOutput(name) ? 0 : 1;
         case Action::kVersion:
             std::printf("%s %s\n", name, D88CUT_VERSION);

@@ -66,11 +66,13 @@ int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char
     return -1;
 }
 
-bool FinishOutput(const char* program) {
-    return FinishStream(program, stdout);
-}
+namespace {
 
-bool FinishStream(const char* program, std::FILE* stream) {
+// Why a flush of standard output by FlushOutput first failed; 0 while none has.
+int g_outputError = 0;
+
+// `earlier`: the reason of a failure seen before, or 0.
+bool Finish(const char* program, std::FILE* stream, int earlier) {
     errno = 0;
     // The error flag also catches a write that failed earlier in the run,
     // when the stream's buffer was flushed on its own.
@@ -78,17 +80,44 @@ bool FinishStream(const char* program, std::FILE* stream) {
     if (flushed && std::ferror(stream) == 0) {
         return true;
     }
-    const int error = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(error));
+    const int error = earlier != 0 ? earlier : errno != 0 ? errno : EIO;
+    // A reader that has gone, as head does, wanted no more: nothing to say.
+    if (!d88system::IsClosedPipe(error)) {
+        std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(error));
+    }
     return false;
 }
 
-bool OwnsItsConsole(int consoleProcesses) {
-    return consoleProcesses == 1;
+}  // namespace
+
+void FlushOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && g_outputError == 0) {
+        g_outputError = errno != 0 ? errno : EIO;
+    }
+}
+
+bool FinishOutput(const char* program) {
+    return Finish(program, stdout, g_outputError);
+}
+
+bool FinishStream(const char* program, std::FILE* stream) {
+    return Finish(program, stream, 0);
+}
+
+bool ShouldWaitForEnter(const d88system::ConsoleFacts& facts) {
+    return facts.processes == 1 && facts.windowVisible && facts.inputIsConsole &&
+           facts.outputIsConsole;
+}
+
+ShellWord::ShellWord(const char* path) {
+    if (!d88system::QuoteForShell(path, text, sizeof text)) {
+        std::snprintf(text, sizeof text, "%s", path);
+    }
 }
 
 void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles) {
-    if (!OwnsItsConsole(d88system::ConsoleProcessCount())) {
+    if (!ShouldWaitForEnter(d88system::GetConsoleFacts())) {
         return;
     }
     char folder[1024];

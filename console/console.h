@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "system/system.h"
+
 namespace d88console {
 
 // What the command line asks for.
@@ -42,6 +44,11 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const char* programNam
 int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char* operands,
                            const char* help);
 
+// Flushes standard output now, so that what is written stands in a log even
+// when the process is killed; the reason of the first flush that failed is
+// kept for FinishOutput.
+void FlushOutput();
+
 // Flushes standard output at the end of a run. When anything written to it
 // was lost, says so on standard error as "PROGRAM: cannot write the output:
 // reason" and returns false.
@@ -50,14 +57,27 @@ bool FinishOutput(const char* program);
 // when the flush now succeeds.
 bool FinishStream(const char* program, std::FILE* stream);
 
-// True for a console that no other process shares: one that Windows opened
-// for this program alone, as when it is started from Explorer, and that
-// would close the moment the program ends.
-bool OwnsItsConsole(int consoleProcesses);
+// True when a person can press Enter and would otherwise lose the lines:
+// the console is the program's alone, as Windows opens one for a program
+// started from Explorer, and would close the moment it ends; its window is
+// on the screen; and standard input and output are that console. A hidden
+// console, or one the caller redirected, never waits.
+bool ShouldWaitForEnter(const d88system::ConsoleFacts& facts);
 
-// When the program owns its console, says on that console where the files
-// went (when it wrote any) and waits for Enter, so the window stays until
+// When ShouldWaitForEnter, says on the console where the files went (when
+// the program wrote any) and waits for Enter, so the window stays until
 // its lines are read.
 void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles);
+
+// The path quoted for the user's shell where it needs it, in a buffer of
+// the holder's own; the path itself when it cannot be quoted whole.
+class ShellWord {
+public:
+    explicit ShellWord(const char* path);
+    const char* Text() const { return text; }
+
+private:
+    char text[4096];
+};
 
 }  // namespace d88console

@@ -31,7 +31,9 @@ int Run(int argc, char* argv[]) {
     }
     d88image::D88Image image;
     if (!image.Open(line.path)) {
-        std::fprintf(stderr, "d88info: cannot open %s: %s\n", line.path, std::strerror(errno));
+        const int error = errno;
+        std::fprintf(stderr, "d88info: cannot open %s: %s\n",
+                     d88console::ShellWord(line.path).Text(), std::strerror(error));
         return 1;
     }
     const ImageInfo info = InspectImage(image, d88system::StatusOf(line.path).size);
@@ -39,6 +41,8 @@ int Run(int argc, char* argv[]) {
     {
         TextOut out(stdout, console);
         if (line.option) {
+            // The same bytes on every system: no CRLF on Windows.
+            d88system::WriteBinary(stdout);
             PrintJson(info, out);
         } else {
             TextOptions options;

@@ -22,6 +22,12 @@ struct FileStatus {
 // Of what the path names, following links.
 FileStatus StatusOf(const char* path);
 
+// Whether writing a new file under `name` would replace the very file that
+// `image` names, whatever path names it (a hard link included): `name` is
+// that file itself, not a symbolic link, which a new file replaces without
+// touching what it points to.
+bool IsSameFile(const char* name, const char* image);
+
 // Shift_JIS bytes as UTF-8 text, decoded as CP932, the Shift_JIS of the PC
 // tools that write D88 images, into `text`, which has room for `room`
 // bytes (three for each byte of Shift_JIS is always enough). Returns the
@@ -52,16 +58,44 @@ std::FILE* CreateNewFile(const char* path);
 // name, never what a link points to. 0, or the errno of the failure.
 int RenameOver(const char* from, const char* to);
 
+// Until ForgetOnStop, a stop of the process by SIGINT, SIGTERM or SIGHUP (on
+// Windows Ctrl-C, Ctrl-Break or a closed console) removes the file at `path`
+// before the process ends as that stop ends it. The path is copied; one
+// file at a time.
+void RemoveOnStop(const char* path);
+void ForgetOnStop();
+
+// The text quoted for the user's shell where it needs it, so that it can be
+// pasted back as one word: POSIX single quotes, Windows double quotes.
+// False when it does not fit `room`.
+bool QuoteForShell(const char* text, char* quoted, std::size_t room);
+
+// Makes the stream write its bytes as they are: no CRLF on Windows.
+void WriteBinary(std::FILE* stream);
+
+// Whether an errno from writing standard output says that its reader has
+// gone, as when it is piped into head.
+bool IsClosedPipe(int error);
+
 // This process's ID, to make a name no other process uses.
 long ProcessId();
 
 // The folder the process works in, as a path; false when it does not fit.
 bool CurrentFolder(char* path, std::size_t size);
 
-// How many processes share this process's console: 1 when it was given a
-// console of its own, as when it is started from Explorer; 0 where there is
-// no such console (and on POSIX systems).
-int ConsoleProcessCount();
+// What decides whether a person can press Enter in this process's console.
+struct ConsoleFacts {
+    // How many processes share the console: 1 when it was given a console
+    // of its own, as when it is started from Explorer; 0 where there is no
+    // such console (and on POSIX systems).
+    int processes = 0;
+    // Its window is on the screen, not hidden as with CREATE_NO_WINDOW.
+    bool windowVisible = false;
+    // Standard input and output are that console, not redirected.
+    bool inputIsConsole = false;
+    bool outputIsConsole = false;
+};
+ConsoleFacts GetConsoleFacts();
 
 // Writes the text to the console itself, not to standard output, and waits
 // until Enter is pressed there.

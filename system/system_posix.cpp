@@ -6,11 +6,28 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 namespace d88system {
 
 namespace {
+
+// The file that a stop removes, kept where a signal handler can reach it
+// without a call that is unsafe there.
+char g_stopPath[4096];
+volatile std::sig_atomic_t g_stopPathSet = 0;
+
+void RemoveAndStop(int signal) {
+    if (g_stopPathSet != 0) {
+        unlink(g_stopPath);
+    }
+    // The signal stays blocked until the handler returns: then, with its
+    // default action back, it ends the process as it would have.
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
 
 FileStatus ToFileStatus(const struct stat& status) {
     FileStatus file;
@@ -41,6 +58,13 @@ bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size) {
     return std::fwrite(text, 1, size, stream) == size;
 }
 
+bool IsSameFile(const char* name, const char* image) {
+    struct stat named;
+    struct stat read;
+    return lstat(name, &named) == 0 && !S_ISLNK(named.st_mode) && stat(image, &read) == 0 &&
+           named.st_dev == read.st_dev && named.st_ino == read.st_ino;
+}
+
 std::FILE* CreateNewFile(const char* path) {
     // "x": O_CREAT | O_EXCL, which also refuses a dangling symbolic link.
     return std::fopen(path, "wbx");
@@ -48,6 +72,73 @@ std::FILE* CreateNewFile(const char* path) {
 
 int RenameOver(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : errno;
+}
+
+void RemoveOnStop(const char* path) {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        struct sigaction action = {};
+        action.sa_handler = RemoveAndStop;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            // A signal ignored from the start, as under nohup, stays ignored.
+            struct sigaction before = {};
+            if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+                sigaction(signal, &action, nullptr);
+            }
+        }
+    }
+    g_stopPathSet = 0;
+    const std::size_t length = std::strlen(path);
+    if (length < sizeof g_stopPath) {
+        std::memcpy(g_stopPath, path, length + 1);
+        g_stopPathSet = 1;
+    }
+}
+
+void ForgetOnStop() {
+    g_stopPathSet = 0;
+}
+
+bool QuoteForShell(const char* text, char* quoted, std::size_t room) {
+    // Letters past ASCII are words of their own to every shell.
+    bool plain = text[0] != '\0';
+    for (const char* at = text; *at != '\0'; ++at) {
+        const unsigned char ch = static_cast<unsigned char>(*at);
+        const bool alnum =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        plain = plain && (alnum || ch >= 0x80 || std::strchr("_-./:@%+=,", ch) != nullptr);
+    }
+    std::size_t length = 0;
+    const auto put = [&](const char* part) {
+        for (; *part != '\0'; ++part) {
+            if (length + 1 < room) {
+                quoted[length] = *part;
+            }
+            ++length;
+        }
+    };
+    if (plain) {
+        put(text);
+    } else {
+        put("'");
+        for (const char* at = text; *at != '\0'; ++at) {
+            const char one[2] = {*at, '\0'};
+            put(*at == '\'' ? "'\\''" : one);
+        }
+        put("'");
+    }
+    if (room > 0) {
+        quoted[length < room ? length : room - 1] = '\0';
+    }
+    return length < room;
+}
+
+void WriteBinary(std::FILE*) {}
+
+bool IsClosedPipe(int error) {
+    return error == EPIPE;
 }
 
 long ProcessId() {
@@ -58,8 +149,8 @@ bool CurrentFolder(char* path, std::size_t size) {
     return getcwd(path, size) != nullptr;
 }
 
-int ConsoleProcessCount() {
-    return 0;
+ConsoleFacts GetConsoleFacts() {
+    return ConsoleFacts();
 }
 
 void WaitForEnter(const char*) {}

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace d88system {
@@ -23,6 +25,24 @@ FileStatus ToFileStatus(const struct _stat64& status) {
     file.regular = (status.st_mode & _S_IFMT) == _S_IFREG;
     file.size = file.regular ? static_cast<std::int64_t>(status.st_size) : -1;
     return file;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The file that a stop removes; the console's handler runs on a thread of
+// its own while the program goes on.
+std::wstring g_stopPath;
+volatile LONG g_stopPathSet = 0;
+
+BOOL WINAPI RemoveAndStop(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        // Open, the file goes when the process ends and its handle closes.
+        if (g_stopPathSet != 0) {
+            DeleteFileW(g_stopPath.c_str());
+        }
+    }
+    // The next handler, Windows' own, ends the process.
+    return FALSE;
 }
 
 // Narrow strings are in the active code page: UTF-8 with the programs'
@@ -92,13 +112,54 @@ bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size) {
            0;
 }
 
+bool IsSameFile(const char* name, const char* image) {
+    // Opened for no access at all, a file held open by another program still
+    // answers; a link named like an item is looked at itself.
+    const HANDLE named =
+        CreateFileW(Widen(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE read = CreateFileW(Widen(image).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION a = {};
+    BY_HANDLE_FILE_INFORMATION b = {};
+    const bool same = named != INVALID_HANDLE_VALUE && read != INVALID_HANDLE_VALUE &&
+                      GetFileInformationByHandle(named, &a) != 0 &&
+                      GetFileInformationByHandle(read, &b) != 0 &&
+                      (a.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                      a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    for (const HANDLE handle : {named, read}) {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        }
+    }
+    return same;
+}
+
 std::FILE* CreateNewFile(const char* path) {
+    // Shared for deleting, so that a stop can remove it while it is open.
+    const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+            case ERROR_FILE_EXISTS:
+            case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+            // Windows refuses a directory as it refuses a protected file,
+            // where POSIX says EISDIR.
+            case ERROR_ACCESS_DENIED: errno = StatusOf(path).directory ? EISDIR : EACCES; break;
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_FILE_NOT_FOUND: errno = ENOENT; break;
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+            default: errno = EIO; break;
+        }
+        return nullptr;
+    }
     const int descriptor =
-        _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
-        // Windows refuses a directory with EACCES, where POSIX says EISDIR.
-        const int error = errno;
-        errno = error == EACCES && StatusOf(path).directory ? EISDIR : error;
+        CloseHandle(handle);
+        errno = EIO;
         return nullptr;
     }
     std::FILE* file = _fdopen(descriptor, "wb");
@@ -124,6 +185,45 @@ int RenameOver(const char* from, const char* to) {
     }
 }
 
+void RemoveOnStop(const char* path) {
+    static bool installed = false;
+    if (!installed) {
+        installed = SetConsoleCtrlHandler(RemoveAndStop, TRUE) != 0;
+    }
+    g_stopPathSet = 0;
+    g_stopPath = Widen(path);
+    g_stopPathSet = 1;
+}
+
+void ForgetOnStop() {
+    g_stopPathSet = 0;
+}
+
+bool QuoteForShell(const char* text, char* quoted, std::size_t room) {
+    bool plain = text[0] != '\0';
+    for (const char* at = text; *at != '\0'; ++at) {
+        plain = plain && std::strchr(" \t&()[]{}^=;!'+,`~%<>|\"", *at) == nullptr;
+    }
+    const std::size_t length = std::strlen(text) + (plain ? 0 : 2);
+    if (length >= room) {
+        return false;
+    }
+    std::snprintf(quoted, room, plain ? "%s" : "\"%s\"", text);
+    return true;
+}
+
+void WriteBinary(std::FILE* stream) {
+    std::fflush(stream);
+    _setmode(_fileno(stream), _O_BINARY);
+}
+
+bool IsClosedPipe(int error) {
+    // The C runtime reports a pipe whose reader has gone as EINVAL.
+    const DWORD last = GetLastError();
+    return error == EPIPE ||
+           (error == EINVAL && (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE));
+}
+
 long ProcessId() {
     return static_cast<long>(_getpid());
 }
@@ -132,9 +232,16 @@ bool CurrentFolder(char* path, std::size_t size) {
     return _getcwd(path, static_cast<int>(size)) != nullptr;
 }
 
-int ConsoleProcessCount() {
+ConsoleFacts GetConsoleFacts() {
+    ConsoleFacts facts;
     DWORD processes[2];
-    return static_cast<int>(GetConsoleProcessList(processes, 2));
+    facts.processes = static_cast<int>(GetConsoleProcessList(processes, 2));
+    const HWND window = GetConsoleWindow();
+    facts.windowVisible = window != nullptr && IsWindowVisible(window) != 0;
+    DWORD mode = 0;
+    facts.inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    facts.outputIsConsole = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    return facts;
 }
 
 void WaitForEnter(const char* text) {

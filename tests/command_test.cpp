@@ -128,6 +128,51 @@ TEST(Command, ImageWithoutDisksCutsNothingAndSucceeds) {
     }
 }
 
+TEST(Command, HelpAndVersionThatCannotBeWrittenFail) {
+    TempDir cwd;
+    RunOptions lost;
+    lost.unwritableOutput = true;
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const RunResult run = RunD88Cut({"d88cut", option}, cwd.Path(), lost);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("d88cut: cannot write the output: ", 0), 0u) << run.err;
+    }
+}
+
+TEST(Command, AReaderThatHasGoneEndsTheRunQuietly) {
+    // As `d88info --json IMAGE | head -1` does, on every system.
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
+    RunOptions closed;
+    closed.closedOutput = true;
+    const RunResult run =
+        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, cwd.Path(), closed);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Command, AHiddenConsoleNeverWaitsForEnter) {
+#ifndef _WIN32
+    GTEST_SKIP() << "consoles of their own are Windows'";
+#endif
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
+    RunOptions hidden;
+    hidden.hiddenConsole = true;
+    EXPECT_EQ(RunD88Cut({"d88cut", "image.d88"}, cwd.Path(), hidden).status, 0);
+    EXPECT_EQ(RunD88Cut({"d88cut"}, cwd.Path(), hidden).status, 1);
+    EXPECT_EQ(RunProgram(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), hidden).status, 0);
+}
+
+TEST(Command, TheProgramsCarryTheirVersion) {
+#ifndef _WIN32
+    GTEST_SKIP() << "version resources are Windows'";
+#endif
+    EXPECT_EQ(VersionResource(D88CutPath()), D88CUT_VERSION);
+    EXPECT_EQ(VersionResource(D88InfoPath()), D88CUT_VERSION);
+}
+
 TEST(Command, HelpAndVersionEvenWhenAFileHasThatName) {
     TempDir cwd;
     const RunResult help = RunD88Cut({"d88cut", "--help"}, cwd.Path());
@@ -189,12 +234,26 @@ TEST(Command, AWriteThatFailedEarlierStillFailsTheRun) {
     std::fclose(stream);
 }
 
-TEST(Command, WaitsForEnterOnlyOnAConsoleOfItsOwn) {
-    // The count of processes that share the console: 0 with none, 1 when
-    // Windows opened it for this program, more from a command prompt.
-    EXPECT_FALSE(OwnsItsConsole(0));
-    EXPECT_TRUE(OwnsItsConsole(1));
-    EXPECT_FALSE(OwnsItsConsole(2));
+TEST(Command, WaitsForEnterOnlyWhereAPersonCanPressIt) {
+    // processes: how many share the console, 0 with none, 1 when Windows
+    // opened it for this program, more from a command prompt.
+    const struct {
+        const char* what;
+        d88system::ConsoleFacts facts;
+        bool waits;
+    } cases[] = {
+        {"no console", {0, false, false, false}, false},
+        {"started from Explorer", {1, true, true, true}, true},
+        {"a command prompt's console", {2, true, true, true}, false},
+        {"a hidden console", {1, false, true, true}, false},
+        {"input redirected", {1, true, false, true}, false},
+        {"output redirected", {1, true, true, false}, false},
+        {"hidden and redirected", {1, false, false, false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShouldWaitForEnter(c.facts), c.waits);
+    }
 }
 
 TEST(Command, ConsoleLinesEndAsThePlatformsDo) {

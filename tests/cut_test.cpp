@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "system/system.h"
 #include "tests/test_support.h"
 
 namespace d88test {
@@ -300,6 +302,119 @@ TEST(Cut, AFullDiskKeepsTheOlderFileAndLeavesNoTemporaryFile) {
     }
 }
 
+TEST(Cut, AWriteThatFailsOnlyAtCloseKeepsTheName) {
+    if (!kCanLimitFileSize) {
+        GTEST_SKIP() << "needs a limit on the size of the files a process writes";
+    }
+    // OP's 3,840 bytes fit the stream's buffer and fail only when it is
+    // flushed at close; the MUS items fit under the limit.
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
+    RunOptions options;
+    options.fileSizeLimit = 1024;
+    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.err,
+        "d88cut: cannot write PROG: File too large\nd88cut: cannot write OP: File too large\n");
+    EXPECT_FALSE(Exists(cwd.File("OP")));
+    EXPECT_FALSE(Exists(cwd.File("PROG")));
+    EXPECT_EQ(cwd.List().size(), 11u);
+}
+
+TEST(Cut, NeverReplacesTheImageItself) {
+    const struct {
+        const char* what;
+        std::string name;  // the item named like the image
+        bool hardLink;
+    } cases[] = {
+        {"the image named OP", "OP", false},
+        {"a hard link to the image named MUS03", "MUS03", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir cwd;
+        const Bytes image = BuildDisk(Standard2D());
+        std::string given = c.name;
+        if (c.hardLink) {
+            WriteFile(cwd.File("disk.d88"), image);
+            std::filesystem::create_hard_link(cwd.File("disk.d88"), cwd.File(c.name));
+            given = "disk.d88";
+        } else {
+            WriteFile(cwd.File(c.name), image);
+        }
+        const std::vector<std::string> before = cwd.List();
+        const RunResult run = RunD88Cut({D88CutPath(), given}, cwd.Path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "d88cut: " + c.name +
+                               " in this folder is the image itself, which cutting would replace; "
+                               "run d88cut in another folder\n");
+        EXPECT_EQ(cwd.List(), before);
+        EXPECT_EQ(ReadFile(cwd.File(c.name)), image);
+    }
+}
+
+TEST(Cut, TheSummaryQuotesAPathForTheShell) {
+    TempDir cwd;
+    Disk disk = Standard2D();
+    disk.tracks.erase(2);
+    WriteFile(cwd.File("my disk (1).d88"), BuildDisk(disk));
+    const RunResult run = RunD88Cut({D88CutPath(), "my disk (1).d88"}, cwd.Path());
+    EXPECT_EQ(run.status, 0);
+#ifdef _WIN32
+    const std::string quoted = "\"my disk (1).d88\"";
+#else
+    const std::string quoted = "'my disk (1).d88'";
+#endif
+    EXPECT_EQ(run.err, "d88cut: not every item was cut whole: PROG skipped; d88info " + quoted +
+                           " tells why\n");
+}
+
+TEST(Cut, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "signals are a POSIX system's";
+#endif
+    // Stopped at moments spread over the run, d88cut leaves each item's name
+    // with its older file or a whole new one, and no temporary file.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (unsigned delay = 0; delay < 3000; delay += 500) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay) + " us");
+            TempDir cwd;
+            WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
+            for (const Item& item : FullPlan()) {
+                WriteFile(cwd.File(item.name), Bytes(100, 'x'));
+            }
+            RunOptions options;
+            options.stopSignal = signal;
+            options.stopAfterMicroseconds = delay;
+            const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+            EXPECT_TRUE(run.signal == signal || run.status == 0) << run.status << " " << run.signal;
+            EXPECT_EQ(cwd.List().size(), 13u);
+            for (const Item& item : FullPlan()) {
+                const Bytes now = ReadFile(cwd.File(item.name));
+                EXPECT_TRUE(now == Bytes(100, 'x') || now == item.content) << item.name;
+            }
+        }
+    }
+}
+
+TEST(Cut, ALogHoldsEachLineBeforeItsFileIsWritten) {
+    if (!kCanLimitFileSize) {
+        GTEST_SKIP() << "needs a limit on the size of the files a process writes";
+    }
+    // Writing PROG past the limit kills the process, as a SIGKILL would:
+    // nothing is flushed at exit, yet the log already holds PROG's line.
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
+    RunOptions options;
+    options.fileSizeLimit = 20480;
+    options.fileSizeKills = true;
+    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+    EXPECT_EQ(run.signal, SIGXFSZ);
+    EXPECT_EQ(run.out, "cutting ... PROG\n");
+}
+
 TEST(Cut, LostOutputFailsAndOneStreamReadsInOrder) {
     std::string ordered;
     for (const Item& item : FullPlan()) {
@@ -371,6 +486,34 @@ TEST_F(CutItemTest, DropsTheSkippedBytes) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cutting ... PART\n");
     const Bytes run = Sectors(0, 2);
     EXPECT_EQ(ReadFile(cwd.File("PART")), Bytes(run.begin() + 300, run.begin() + 500));
+}
+
+TEST_F(CutItemTest, TakesTheNextTemporaryNameWhenOneIsLeftOver) {
+    // Process IDs repeat, in containers above all: a leftover of an earlier
+    // run with this one's name must not stop it.
+    const std::string leftover = ".PART.d88cut-" + std::to_string(d88system::ProcessId()) + "-0";
+    WriteFile(cwd.File(leftover), Bytes(3, 'l'));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Cut(OddItem("PART", 0, 256)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFile(cwd.File("PART")), Sectors(0, 1));
+    EXPECT_EQ(ReadFile(cwd.File(leftover)), Bytes(3, 'l'));
+    EXPECT_EQ(cwd.List().size(), 2u);
+}
+
+TEST_F(CutItemTest, SaysWhyTheTemporaryFileCouldNotBeMade) {
+    g_writeFailed = false;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Cut(OddItem("gone/PART", 0, 256)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cutting ... gone/PART\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "d88cut: cannot write gone/PART: No such file or directory\n");
+    EXPECT_TRUE(g_writeFailed);
+    g_writeFailed = false;
+    EXPECT_TRUE(cwd.List().empty());
 }
 
 TEST_F(CutItemTest, RefusesWhatDoesNotFitTheBuffer) {

@@ -59,32 +59,35 @@ protected:
 };
 
 TEST_F(ReadItemTest, EachDamageGivesItsResultReasonBytesAndFirstUnreadSector) {
-    for (const Damage& damage : Damages()) {
-        SCOPED_TRACE(damage.what);
-        Disk disk = Standard2D(true);
-        damage.change(disk);
-        const ItemOutcome outcome = Read(disk, damage.item);
-        const Bytes whole = WholeItem(damage.item);
-        const int length = static_cast<int>(whole.size());
+    // The media byte says nothing of whether a disk is there.
+    for (const std::uint8_t media : {d88image::kMedia2D, d88image::kMedia2HD})
+        for (const Damage& damage : Damages()) {
+            SCOPED_TRACE(std::string(damage.what) + ", media " + std::to_string(media));
+            Disk disk = Standard2D(true);
+            disk.mediaType = media;
+            damage.change(disk);
+            const ItemOutcome outcome = Read(disk, damage.item);
+            const Bytes whole = WholeItem(damage.item);
+            const int length = static_cast<int>(whole.size());
 
-        EXPECT_EQ(outcome.result, damage.read == 0 ? ItemResult::kSkipped : ItemResult::kShort);
-        EXPECT_EQ(outcome.wanted, length);
-        EXPECT_EQ(outcome.read, damage.read);
-        EXPECT_EQ(outcome.reason,
-                  damage.shortSector ? UnreadReason::kShortSector : UnreadReason::kNotFound);
-        EXPECT_EQ(outcome.unread.track, damage.unreadTrack);
-        EXPECT_EQ(outcome.unread.r, damage.unreadR);
-        EXPECT_EQ(outcome.unread.c, damage.unreadTrack / 2);
-        EXPECT_EQ(outcome.unread.h, damage.unreadTrack % 2);
-        EXPECT_EQ(outcome.held, damage.held);
-        EXPECT_EQ(outcome.needed, 256);
-        // What was read is the disk's; the rest of the item is zeros, and
-        // nothing past the item is touched.
-        Bytes expected(whole.begin(), whole.begin() + damage.read);
-        expected.resize(whole.size(), 0);
-        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + length), expected);
-        EXPECT_EQ(buffer[static_cast<std::size_t>(length)], 0xAA);
-    }
+            EXPECT_EQ(outcome.result, damage.read == 0 ? ItemResult::kSkipped : ItemResult::kShort);
+            EXPECT_EQ(outcome.wanted, length);
+            EXPECT_EQ(outcome.read, damage.read);
+            EXPECT_EQ(outcome.reason,
+                      damage.shortSector ? UnreadReason::kShortSector : UnreadReason::kNotFound);
+            EXPECT_EQ(outcome.unread.track, damage.unreadTrack);
+            EXPECT_EQ(outcome.unread.r, damage.unreadR);
+            EXPECT_EQ(outcome.unread.c, damage.unreadTrack / 2);
+            EXPECT_EQ(outcome.unread.h, damage.unreadTrack % 2);
+            EXPECT_EQ(outcome.held, damage.held);
+            EXPECT_EQ(outcome.needed, 256);
+            // What was read is the disk's; the rest of the item is zeros, and
+            // nothing past the item is touched.
+            Bytes expected(whole.begin(), whole.begin() + damage.read);
+            expected.resize(whole.size(), 0);
+            EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + length), expected);
+            EXPECT_EQ(buffer[static_cast<std::size_t>(length)], 0xAA);
+        }
 }
 
 TEST_F(ReadItemTest, AWholeItemNamesItsFirstAndLastSector) {

@@ -240,6 +240,36 @@ TEST(Json, CarriesTheFactsBehindTheWords) {
     EXPECT_EQ(report["items"][0]["unread"], nullptr);
 }
 
+TEST(Json, GivesANameAsTextOnlyWhereItDecodesToText) {
+    const struct {
+        const char* what;
+        std::string name;
+        std::string hex;
+        Json text;
+    } cases[] = {
+        {"ASCII", "GAME DISK", "47414D45204449534B", "GAME DISK"},
+        {"a control character first", "\x01GAME", "0147414D45", nullptr},
+        {"Shift_JIS", "\x83\x51\x81\x5B\x83\x80", "8351815B8380",
+         "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0"},
+        {"no name", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disk disk = PlanDisk();
+        disk.name = c.name;
+        TempDir work;
+        WriteFile(work.File("image.d88"), BuildDisk(disk));
+        const RunResult run =
+            RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+        ASSERT_EQ(run.status, 0);
+        // The same bytes on every system: no CRLF on Windows.
+        EXPECT_EQ(run.rawOut.find('\r'), std::string::npos);
+        const Json report = Json::parse(run.out);
+        EXPECT_EQ(report["disks"][0]["name"]["hex"], c.hex);
+        EXPECT_EQ(report["disks"][0]["name"]["text"], c.text);
+    }
+}
+
 TEST(Json, ListsTheSectorsOfEveryItemInReadingOrder) {
     TempDir work;
     WriteFile(work.File("image.d88"), BuildDisk(PlanDisk()));

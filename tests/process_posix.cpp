@@ -25,9 +25,9 @@ TempDir::TempDir() {
     path = pattern;
 }
 
-int StartAndWait(const std::string& program, const std::vector<std::string>& argv,
-                 const std::string& cwd, const RunOptions& options, const std::string& outPath,
-                 const std::string& errPath) {
+void StartAndWait(const std::string& program, const std::vector<std::string>& argv,
+                  const std::string& cwd, const RunOptions& options, const std::string& outPath,
+                  const std::string& errPath, RunResult& result) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -38,13 +38,19 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     if (options.pipeInput && pipe(input) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // A pipe whose reading end is closed before the program writes.
+    int output[2] = {-1, -1};
+    if (options.closedOutput && (pipe(output) != 0 || close(output[0]) != 0)) {
+        throw std::runtime_error("pipe failed");
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        const int out = options.unwritableOutput ? open("/dev/full", O_WRONLY)
-                                                 : open(outPath.c_str(), O_WRONLY | O_TRUNC);
+        const int out = options.closedOutput       ? output[1]
+                        : options.unwritableOutput ? open("/dev/full", O_WRONLY)
+                                                   : open(outPath.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 ||
             dup2(options.combineOutput ? out : err, 2) < 0 || chdir(cwd.c_str()) != 0) {
@@ -54,9 +60,11 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
             _exit(127);
         }
         if (options.fileSizeLimit != 0) {
-            // A write past the limit then fails with EFBIG instead of a signal.
+            // A write past the limit then fails with EFBIG instead of a
+            // signal, unless the signal is what the test wants.
             const rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
-            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            if (signal(SIGXFSZ, options.fileSizeKills ? SIG_DFL : SIG_IGN) == SIG_ERR ||
+                setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 _exit(127);
             }
         }
@@ -70,11 +78,23 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
         close(input[0]);
         close(input[1]);
     }
+    if (options.closedOutput) {
+        close(output[1]);
+    }
+    if (options.stopSignal != 0) {
+        usleep(options.stopAfterMicroseconds);
+        kill(pid, options.stopSignal);
+    }
     int wstatus = 0;
     if (waitpid(pid, &wstatus, 0) != pid) {
         throw std::runtime_error("waitpid failed");
     }
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+}
+
+std::string VersionResource(const std::string&) {
+    return "";
 }
 
 int LowestFreeDescriptor() {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tests/test_support.h"
 
@@ -67,19 +69,31 @@ HANDLE OpenForChild(const std::string& path, DWORD access) {
 
 }  // namespace
 
-int StartAndWait(const std::string& program, const std::vector<std::string>& argv,
-                 const std::string& cwd, const RunOptions& options, const std::string& outPath,
-                 const std::string& errPath) {
-    if (options.fileSizeLimit != 0 || !options.environment.empty() || options.pipeInput) {
-        throw std::runtime_error("no file-size limit, environment or input pipe on Windows");
+void StartAndWait(const std::string& program, const std::vector<std::string>& argv,
+                  const std::string& cwd, const RunOptions& options, const std::string& outPath,
+                  const std::string& errPath, RunResult& result) {
+    if (options.fileSizeLimit != 0 || !options.environment.empty() || options.pipeInput ||
+        options.stopSignal != 0) {
+        throw std::runtime_error(
+            "no file-size limit, environment, input pipe or signal on Windows");
     }
     std::wstring commandLine;
     for (const std::string& arg : argv) {
         commandLine += (commandLine.empty() ? L"" : L" ") + Quote(Widen(arg));
     }
-    // A handle that can only read stands for an output that refuses writes.
-    const HANDLE out =
-        OpenForChild(outPath, options.unwritableOutput ? GENERIC_READ : GENERIC_WRITE);
+    // A handle that can only read stands for an output that refuses writes;
+    // a pipe whose reading end is closed, for a reader that has gone.
+    HANDLE out = INVALID_HANDLE_VALUE;
+    if (options.closedOutput) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE reader = INVALID_HANDLE_VALUE;
+        if (CreatePipe(&reader, &out, &inherit, 0) == 0) {
+            throw std::runtime_error("CreatePipe failed");
+        }
+        CloseHandle(reader);
+    } else {
+        out = OpenForChild(outPath, options.unwritableOutput ? GENERIC_READ : GENERIC_WRITE);
+    }
     const HANDLE err = options.combineOutput ? out : OpenForChild(errPath, GENERIC_WRITE);
     const HANDLE in = OpenForChild("NUL", GENERIC_READ);
     STARTUPINFOW startup = {};
@@ -89,13 +103,18 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
-    const bool started =
-        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-        CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                       nullptr, Widen(cwd).c_str(), &startup, &process);
+    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                         CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr,
+                                        nullptr, TRUE, options.hiddenConsole ? CREATE_NO_WINDOW : 0,
+                                        nullptr, Widen(cwd).c_str(), &startup, &process);
     DWORD code = 0;
     if (started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
+        // A program that waits for Enter in a hidden console would never end.
+        if (WaitForSingleObject(process.hProcess, options.hiddenConsole ? 20000 : INFINITE) !=
+            WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 255);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
         GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
@@ -108,7 +127,24 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     if (!started) {
         throw std::runtime_error("cannot start " + program);
     }
-    return static_cast<int>(code);
+    result.status = static_cast<int>(code);
+}
+
+std::string VersionResource(const std::string& program) {
+    const std::wstring path = Widen(program);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    std::vector<char> info(size);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (size == 0 || GetFileVersionInfoW(path.c_str(), 0, size, info.data()) == 0 ||
+        VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) == 0 ||
+        fixed == nullptr) {
+        return "";
+    }
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(fixed->dwFileVersionLS));
 }
 
 int LowestFreeDescriptor() {

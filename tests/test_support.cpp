@@ -178,7 +178,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     WriteFile(errPath, {});
     std::fflush(nullptr);
     RunResult result;
-    result.status = StartAndWait(program, argv, cwd, options, outPath, errPath);
+    StartAndWait(program, argv, cwd, options, outPath, errPath, result);
     const Bytes out = ReadFile(outPath);
     const Bytes err = ReadFile(errPath);
     result.rawOut.assign(out.begin(), out.end());

@@ -108,6 +108,8 @@ std::string NotWholeLine(const std::string& image, const std::string& items);
 
 struct RunResult {
     int status = -1;  // exit status, or -1 when the process did not exit normally
+    // The signal that ended the process, or 0 (POSIX systems only).
+    int signal = 0;
     // What the process wrote, its line ends made "\n"...
     std::string out;
     std::string err;
@@ -129,6 +131,18 @@ struct RunOptions {
     bool pipeInput = false;
     // NAME=VALUE settings added to the environment. Not on Windows.
     std::vector<std::string> environment;
+    // With fileSizeLimit: a write past it ends the process with SIGXFSZ, as
+    // a kill would, instead of failing. Not on Windows.
+    bool fileSizeKills = false;
+    // This signal is sent to the process `stopAfterMicroseconds` after it
+    // starts. Not on Windows.
+    int stopSignal = 0;
+    unsigned stopAfterMicroseconds = 0;
+    // Standard output is a pipe whose reader has gone.
+    bool closedOutput = false;
+    // The process gets a console of its own that is hidden, as GUI front
+    // ends start tools (Windows only). It must end within 20 seconds.
+    bool hiddenConsole = false;
 };
 
 // Whether RunOptions::fileSizeLimit works here: not on Windows.
@@ -144,12 +158,16 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // The number the next file opened would get; it grows if a file is left open.
 int LowestFreeDescriptor();
 
+// The version in the program's version resource (Windows), or "" where
+// programs carry none.
+std::string VersionResource(const std::string& program);
+
 // For the per-system files: starts the program with its standard output and
-// error going to these files, waits for it, and returns its exit status, or
-// -1 when it did not exit normally.
-int StartAndWait(const std::string& program, const std::vector<std::string>& argv,
-                 const std::string& cwd, const RunOptions& options, const std::string& outPath,
-                 const std::string& errPath);
+// error going to these files, waits for it, and sets the result's status
+// and signal.
+void StartAndWait(const std::string& program, const std::vector<std::string>& argv,
+                  const std::string& cwd, const RunOptions& options, const std::string& outPath,
+                  const std::string& errPath, RunResult& result);
 
 // The paths of the built programs.
 // The d88info side: whether a line is among `lines`, and the line an item

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/console.h"
 #include "system/system.h"
 
 namespace d88cut {
@@ -54,6 +55,9 @@ int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
     if (g_outFile == nullptr) {
         return errno != 0 ? errno : EIO;
     }
+    // A stop from here on takes the temporary file with it; older files
+    // stay as they were.
+    d88system::RemoveOnStop(temporary);
     errno = 0;
     bool written = std::fwrite(bytes, 1, size, g_outFile) == size;
     int error = errno;
@@ -70,6 +74,7 @@ int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
     if (error != 0) {
         std::remove(temporary);
     }
+    d88system::ForgetOnStop();
     return error;
 }
 
@@ -82,7 +87,10 @@ ItemOutcome CutItem(const PlanItem& item) {
     if (outcome.result == ItemResult::kSkipped) {
         return outcome;
     }
+    // Out before the file is started, so that a log shows it even when the
+    // run is killed.
     std::printf("cutting ... %s\n", name);
+    d88console::FlushOutput();
     const int error =
         ReplaceWith(name, g_cutBuffer + item.skip, static_cast<std::size_t>(item.length));
     // A failed replacement leaves the name as it was, so asking now tells
@@ -104,10 +112,11 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
     if (incomplete == 0) {
         return;
     }
+    const d88console::ShellWord word(image);
     if (skipped == plan.count) {
         std::fprintf(out,
                      "d88cut: nothing was cut; %s may not be a D88 image; d88info %s tells why\n",
-                     image, image);
+                     word.Text(), word.Text());
         return;
     }
     std::fputs("d88cut: not every item was cut whole:", out);
@@ -128,7 +137,7 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
         }
         between = ", ";
     }
-    std::fprintf(out, "; d88info %s tells why\n", image);
+    std::fprintf(out, "; d88info %s tells why\n", word.Text());
 }
 
 }  // namespace d88cut

@@ -45,6 +45,16 @@ int Run(int argc, char* argv[], std::int32_t& cut) {
     g_image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
 
     const d88plan::Plan plan = d88plan::MakePlan();
+    // An item's file must never replace the image it is cut from.
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        if (d88system::IsSameFile(plan.items[i].name, line.path)) {
+            std::fprintf(stderr,
+                         "d88cut: %s in this folder is the image itself, which cutting would "
+                         "replace; run d88cut in another folder\n",
+                         plan.items[i].name);
+            return 1;
+        }
+    }
     d88plan::ItemOutcome outcomes[d88plan::kPlanSize];
     bool earlier[d88plan::kPlanSize];
     for (std::int32_t i = 0; i < plan.count; ++i) {

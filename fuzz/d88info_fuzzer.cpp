@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "d88image/d88image.h"
+#include "fuzz/json_check.h"
 #include "fuzz/memory_file.h"
 #include "info/describe.h"
 
@@ -109,11 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PrintJson(info, report);
     }
     Check(std::fclose(jsonOut) == 0, "fclose");
-    const nlohmann::json document = nlohmann::json::parse(json, json + jsonLength, nullptr, false);
-    Check(!document.is_discarded(), "the JSON parses");
-    Check(document["items"].size() == 12 &&
-              document["disks"].size() == static_cast<std::size_t>(image.GetDiskCount()),
-          "the JSON holds every disk and item");
+    Check(JsonHoldsTheReport(json, jsonLength, static_cast<std::size_t>(image.GetDiskCount())),
+          "the JSON parses and holds every disk and item");
     std::free(json);
     return 0;
 }

@@ -374,7 +374,7 @@ TEST(Cut, TheSummaryQuotesAPathForTheShell) {
 TEST(Cut, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
 #ifdef _WIN32
     GTEST_SKIP() << "signals are a POSIX system's";
-#endif
+#else
     // Stopped at moments spread over the run, d88cut leaves each item's name
     // with its older file or a whole new one, and no temporary file.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -397,12 +397,13 @@ TEST(Cut, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
             }
         }
     }
+#endif
 }
 
 TEST(Cut, ALogHoldsEachLineBeforeItsFileIsWritten) {
-    if (!kCanLimitFileSize) {
-        GTEST_SKIP() << "needs a limit on the size of the files a process writes";
-    }
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a limit on the size of the files a process writes";
+#else
     // Writing PROG past the limit kills the process, as a SIGKILL would:
     // nothing is flushed at exit, yet the log already holds PROG's line.
     TempDir cwd;
@@ -413,6 +414,7 @@ TEST(Cut, ALogHoldsEachLineBeforeItsFileIsWritten) {
     const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
     EXPECT_EQ(run.signal, SIGXFSZ);
     EXPECT_EQ(run.out, "cutting ... PROG\n");
+#endif
 }
 
 TEST(Cut, LostOutputFailsAndOneStreamReadsInOrder) {

@@ -14,9 +14,17 @@ import {pathToFileURL} from 'node:url';
 
 import {launchChromium} from './test/chromium.mjs';
 
+const kUsage =
+  'Usage: node web/bench.mjs --page d88cut.html --page-script PAGE_JS --browser CHROMIUM\n' +
+  '    --d88cut D88CUT --d88info D88INFO --make-sample MAKE_SAMPLE --folder FOLDER [--runs 15]';
 const options = {runs: '15'};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const needed = ['page', 'page-script', 'browser', 'd88cut', 'd88info', 'make-sample', 'folder'];
+if (needed.some((name) => !options[name]) || !(Number(options.runs) > 0)) {
+  console.error(kUsage);
+  process.exit(2);
 }
 const runs = Number(options.runs);
 const folder = path.resolve(options.folder);

@@ -16,6 +16,9 @@ let runs = 0; // a newer file wins over one still being read
 
 const t = () => TEXT[language];
 
+// More disks than this fold their list.
+const kOpenDiskList = 4;
+
 function link(blob) {
   const url = URL.createObjectURL(blob);
   urls.push(url);
@@ -58,7 +61,8 @@ function outcomeWords(item) {
   return text;
 }
 
-// A link of the downloads, shown only where there is something to offer.
+// A link of the downloads, shown only where there is something to offer;
+// a hidden one keeps no address or name of an earlier image.
 function offer(id, download, words) {
   const anchor = $(id);
   anchor.hidden = !download;
@@ -66,6 +70,10 @@ function offer(id, download, words) {
     anchor.href = download.url;
     anchor.download = download.name;
     anchor.textContent = words(download.name);
+  } else {
+    anchor.removeAttribute('href');
+    anchor.removeAttribute('download');
+    anchor.textContent = '';
   }
 }
 
@@ -81,6 +89,7 @@ function render() {
   }
   // A problem is kept as words to say, so that it follows the language.
   $('status').textContent = shown.problem ? shown.problem(words) : words.done(shown.name);
+  $('status').className = shown.problem ? 'bad' : '';
   $('report').hidden = !shown.info && !shown.cut;
   if (!shown.cut) {
     return;
@@ -98,11 +107,15 @@ function render() {
   const body = $('items').tBodies[0];
   body.replaceChildren();
   disks.replaceChildren();
+  $('disk-list').hidden = !info;
   if (!info) {
     verdict.textContent = decodeOutput(shown.json.output);
     $('picture').hidden = true;
     return;
   }
+  // A few disks are listed open; many fold, the items above them.
+  $('disk-count').textContent = words.diskList(info.diskCount);
+  $('disk-list').open = info.diskCount <= kOpenDiskList;
   $('picture').hidden = false;
   verdict.className = info.verdict === null ? '' : 'bad';
   verdict.textContent =
@@ -219,6 +232,9 @@ $('image').addEventListener('change', (event) => {
   if (event.target.files.length) {
     readImage(event.target.files[0]);
   }
+  // Emptied, the chooser sees the same file chosen again as a change, so an
+  // image edited since is read anew.
+  event.target.value = '';
 });
 $('language').addEventListener('change', (event) => {
   language = event.target.value;

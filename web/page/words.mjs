@@ -5,6 +5,13 @@
 // D88 image comes near this, and the command-line tools read any size.
 export const kLargestFile = 256 * 1024 * 1024;
 
+// A size in MiB, rounded up to a tenth where it is not whole, so that a
+// file past the limit never reads as the limit itself.
+export const mebibytes = (bytes) => {
+  const value = bytes / (1024 * 1024);
+  return Number.isInteger(value) ? String(value) : (Math.ceil(value * 10) / 10).toFixed(1);
+};
+
 export const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(2, '0');
 const address = (a) => `track ${a.track} C ${a.c} H ${a.h} R ${a.r} N ${a.n}`;
 const addressJa = (a) => `トラック ${a.track} C ${a.c} H ${a.h} R ${a.r} N ${a.n}`;
@@ -37,10 +44,11 @@ export const TEXT = {
     working: (name) => `Reading ${name}…`,
     done: (name) => `Done: ${name}.`,
     tooLarge: (name, size) =>
-      `${name} holds ${size} bytes; the page reads files of up to ${kLargestFile} bytes. d88cut and d88info on the command line read any size.`,
+      `${name} is ${mebibytes(size)} MiB; the page reads files of up to ${mebibytes(kLargestFile)} MiB. d88cut and d88info on the command line read any size.`,
     unreadable: (name, why) => `${name} could not be read: ${why}`,
     failed: (name, why) => `The page could not run d88cut and d88info on ${name}: ${why}`,
     disks: (n) => `${n} ${n === 1 ? 'disk' : 'disks'}. `,
+    diskList: (n) => `The ${n === 1 ? 'disk' : `${n} disks`}, one line each`,
     looksRight: 'Disk 0 looks like a D88 disk.',
     notD88: (why) => `Disk 0 does not look like a D88 image: ${why}.`,
     verdicts: {},
@@ -111,10 +119,11 @@ export const TEXT = {
     working: (name) => `${name} を読み込み中…`,
     done: (name) => `完了: ${name}`,
     tooLarge: (name, size) =>
-      `${name} は ${size} バイトです。このページで読めるのは ${kLargestFile} バイトまでです。コマンドラインの d88cut と d88info はどの大きさでも読めます。`,
+      `${name} は ${mebibytes(size)} MiB です。このページで読めるのは ${mebibytes(kLargestFile)} MiB までです。コマンドラインの d88cut と d88info はどの大きさでも読めます。`,
     unreadable: (name, why) => `${name} を読み込めませんでした: ${why}`,
     failed: (name, why) => `${name} に d88cut と d88info を実行できませんでした: ${why}`,
     disks: (n) => `ディスク ${n} 枚。`,
+    diskList: (n) => `ディスク ${n} 枚の一覧`,
     looksRight: 'ディスク 0 は D88 のディスクに見えます。',
     notD88: (why) => `ディスク 0 は D88 イメージに見えません: ${why}。`,
     verdicts: {

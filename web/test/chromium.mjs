@@ -19,9 +19,10 @@ const kFlags = [
   '--disable-sync',
 ];
 
+// The profile goes when the browser is closed.
 export async function launchChromium(executablePath, folder, options = {}) {
   const profile = fs.mkdtempSync(path.join(folder, 'profile-'));
-  return chromium.launchPersistentContext(profile, {
+  const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     args: kFlags,
@@ -29,4 +30,11 @@ export async function launchChromium(executablePath, folder, options = {}) {
     viewport: {width: 1100, height: 900},
     ...options,
   });
+  // Removed once the browser has ended, when nothing writes to it any more.
+  const close = context.close.bind(context);
+  context.close = async (...args) => {
+    await close(...args);
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10});
+  };
+  return context;
 }

@@ -332,23 +332,79 @@ test('a file dropped anywhere on the page is read like a chosen one', async () =
 
 test('a file that is not an image, or too large, gets a clear report', async () => {
   const page = english.page;
+  await open(page, 'sample.d88');
   await open(page, 'picture.png');
   assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
   assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
+  // The zip of the sample before it is hidden, with no address and no name.
+  const zip = await page.$eval('#zip', (a) => [
+    a.hidden,
+    a.getAttribute('href'),
+    a.getAttribute('download'),
+  ]);
+  assert.deepEqual(zip, [true, null, null]);
   await page.setInputFiles('#image', path.join(images, 'large.d88'));
   await waitForReport(page, 'large.d88');
-  assert.match(
+  assert.equal(
     await page.textContent('#status'),
-    /large.d88 holds 268435457 bytes; the page reads files of up to/,
+    'large.d88 is 256.1 MiB; the page reads files of up to 256 MiB. d88cut and d88info on the command line read any size.',
   );
+  assert.equal(await page.getAttribute('#status', 'class'), 'bad');
   assert.equal(await page.isVisible('#report'), false);
 });
 
-test('every disk of a 64-disk image gets its line', async () => {
+test('a file chosen again is read again, as it is now', async () => {
+  const page = english.page;
+  const edited = path.join(images, 'edited.d88');
+  fs.copyFileSync(path.join(images, 'sample.d88'), edited);
+  await open(page, 'edited.d88');
+  assert.doesNotMatch(await page.textContent('#d88cut-output'), /PROG skipped/);
+  fs.copyFileSync(path.join(images, 'damaged.d88'), edited);
+  await open(page, 'edited.d88');
+  assert.match(await page.textContent('#d88cut-output'), /PROG skipped/);
+});
+
+test('every disk of a 64-disk image gets its line, folded below the items', async () => {
   const page = english.page;
   await open(page, '64-disks.d88');
   assert.match(await page.textContent('#verdict'), /^64 disks/);
   assert.equal(await page.locator('#disks li').count(), 64);
+  assert.equal(await page.$eval('#disk-list', (list) => list.open), false);
+  const itemsFirst = await page.$eval('#items', (items) =>
+    Boolean(
+      items.compareDocumentPosition(document.getElementById('disk-list')) &
+      Node.DOCUMENT_POSITION_FOLLOWING,
+    ),
+  );
+  assert.ok(itemsFirst, 'the disk list comes before the items');
+  await open(page, 'sample.d88');
+  assert.equal(await page.$eval('#disk-list', (list) => list.open), true);
+});
+
+// axe-core's checks, run in the page as it stands.
+const axeSource = fs.readFileSync(
+  new URL('../node_modules/axe-core/axe.min.js', import.meta.url),
+  'utf8',
+);
+async function accessibilityViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () =>
+    (await window.axe.run()).violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`,
+    ),
+  );
+}
+
+test('axe-core finds nothing to fault on the idle page and on a report', async () => {
+  const fresh = await launch('en-US');
+  try {
+    assert.deepEqual(await accessibilityViolations(fresh.page), [], 'idle');
+    await open(fresh.page, 'damaged.d88');
+    assert.deepEqual(await accessibilityViolations(fresh.page), [], 'done');
+  } finally {
+    gather(fresh);
+    await fresh.context.close();
+  }
 });
 
 test('a Shift_JIS name is shown as text, in both languages', async () => {
@@ -445,4 +501,12 @@ test('no request left the page and it reported no error', () => {
   gather(english);
   assert.deepEqual(left, [], 'requests left the page');
   assert.deepEqual(problems, [], 'the page reported errors');
+});
+
+after(() => {
+  // Every browser the tests started took its profile with it.
+  assert.deepEqual(
+    fs.readdirSync(folder).filter((name) => name.startsWith('profile-')),
+    [],
+  );
 });

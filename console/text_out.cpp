@@ -9,9 +9,10 @@ namespace d88console {
 
 namespace {
 
-// The console is given whole lines, this much at a time at least, so that
-// no character is ever split between two writes.
-constexpr std::size_t kConsoleChunk = 4096;
+// Text is handed on this much at a time at least: a stream in fewer calls,
+// a console in whole lines, so that no character is split between two
+// writes.
+constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 
@@ -36,21 +37,22 @@ void TextOut::Put(char ch) {
 }
 
 void TextOut::Write(const char* text, std::size_t size) {
-    if (!console) {
-        std::fwrite(text, 1, size, stream);
-        return;
-    }
     held.append(text, size);
-    if (held.size() >= kConsoleChunk && held.back() == '\n') {
+    if (held.size() >= kChunk && (!console || held.back() == '\n')) {
         Flush();
     }
 }
 
 void TextOut::Flush() {
-    if (!held.empty()) {
-        d88system::WriteConsoleText(stream, held.data(), held.size());
-        held.clear();
+    if (held.empty()) {
+        return;
     }
+    if (console) {
+        d88system::WriteConsoleText(stream, held.data(), held.size());
+    } else {
+        std::fwrite(held.data(), 1, held.size(), stream);
+    }
+    held.clear();
 }
 
 }  // namespace d88console

@@ -24,7 +24,7 @@ public:
     Printf(const char* format, ...);
     void Put(const char* text);
     void Put(char ch);
-    // Hands what is held for the console over to it.
+    // Hands what is held over to the stream or the console.
     void Flush();
 
 private:

@@ -74,43 +74,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     d88image::D88Image image;
     Check(image.Open(file.path), "Open");
+    const ImageInfo info = InspectImage(image, static_cast<std::int64_t>(size));
+    // Each input is printed one way, chosen by its size: as text with names
+    // escaped, as text with names decoded, or as JSON. Mutations change the
+    // size, so every image meets each printer, while a run costs one.
+    const std::size_t way = size % 3;
     char* text = nullptr;
     std::size_t length = 0;
     std::FILE* out = open_memstream(&text, &length);
     Check(out != nullptr, "open_memstream");
     TextOptions options;
-    options.utf8Names = size % 2 == 1;
-    const ImageInfo info = InspectImage(image, static_cast<std::int64_t>(size));
+    options.utf8Names = way == 1;
     {
         TextOut report(out, false);
-        PrintText(info, options, report);
+        if (way == 2) {
+            PrintJson(info, report);
+        } else {
+            PrintText(info, options, report);
+        }
     }
     Check(std::fclose(out) == 0, "fclose");
-
     Check(length > 0 && text[length - 1] == '\n', "ends with a line break");
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (std::size_t start = 0; start < length;) {
-        const void* end = std::memchr(bytes + start, '\n', length - start);
-        const std::size_t stop =
-            static_cast<std::size_t>(static_cast<const unsigned char*>(end) - bytes);
-        CheckLine(bytes + start, stop - start, options.utf8Names);
-        start = stop + 1;
+    if (way == 2) {
+        // The JSON must parse, as UTF-8, whatever the image holds.
+        Check(JsonHoldsTheReport(text, length, static_cast<std::size_t>(image.GetDiskCount())),
+              "the JSON parses and holds every disk and item");
+    } else {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+        for (std::size_t start = 0; start < length;) {
+            const void* end = std::memchr(bytes + start, '\n', length - start);
+            const std::size_t stop =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(end) - bytes);
+            CheckLine(bytes + start, stop - start, options.utf8Names);
+            start = stop + 1;
+        }
     }
     std::free(text);
-
-    // The JSON of the same description must parse, as UTF-8, whatever the
-    // image holds.
-    char* json = nullptr;
-    std::size_t jsonLength = 0;
-    std::FILE* jsonOut = open_memstream(&json, &jsonLength);
-    Check(jsonOut != nullptr, "open_memstream");
-    {
-        TextOut report(jsonOut, false);
-        PrintJson(info, report);
-    }
-    Check(std::fclose(jsonOut) == 0, "fclose");
-    Check(JsonHoldsTheReport(json, jsonLength, static_cast<std::size_t>(image.GetDiskCount())),
-          "the JSON parses and holds every disk and item");
-    std::free(json);
     return 0;
 }

@@ -51,19 +51,17 @@ bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size);
 
 // Creates the file for binary writing, failing with EEXIST when the name is
 // taken by anything at all, a symbolic link included: nothing is ever
-// written through an existing name. Null, with errno, on failure.
+// written through an existing name. Null, with errno, on failure. From
+// the moment it exists until ForgetOnStop, a stop of the process by SIGINT,
+// SIGTERM or SIGHUP (on Windows Ctrl-C, Ctrl-Break or a closed console)
+// removes it before the process ends as that stop ends it; one file at a
+// time.
 std::FILE* CreateNewFile(const char* path);
+void ForgetOnStop();
 
 // Renames `from` over `to`, replacing a file or a symbolic link of that
 // name, never what a link points to. 0, or the errno of the failure.
 int RenameOver(const char* from, const char* to);
-
-// Until ForgetOnStop, a stop of the process by SIGINT, SIGTERM or SIGHUP (on
-// Windows Ctrl-C, Ctrl-Break or a closed console) removes the file at `path`
-// before the process ends as that stop ends it. The path is copied; one
-// file at a time.
-void RemoveOnStop(const char* path);
-void ForgetOnStop();
 
 // The text quoted for the user's shell where it needs it, so that it can be
 // pasted back as one word: POSIX single quotes, Windows double quotes.

@@ -14,6 +14,8 @@ namespace d88system {
 
 namespace {
 
+constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
+
 // The file that a stop removes, kept where a signal handler can reach it
 // without a call that is unsafe there.
 char g_stopPath[4096];
@@ -66,22 +68,13 @@ bool IsSameFile(const char* name, const char* image) {
 }
 
 std::FILE* CreateNewFile(const char* path) {
-    // "x": O_CREAT | O_EXCL, which also refuses a dangling symbolic link.
-    return std::fopen(path, "wbx");
-}
-
-int RenameOver(const char* from, const char* to) {
-    return std::rename(from, to) == 0 ? 0 : errno;
-}
-
-void RemoveOnStop(const char* path) {
     static bool installed = false;
     if (!installed) {
         installed = true;
         struct sigaction action = {};
         action.sa_handler = RemoveAndStop;
         sigemptyset(&action.sa_mask);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int signal : kStops) {
             // A signal ignored from the start, as under nohup, stays ignored.
             struct sigaction before = {};
             if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
@@ -89,12 +82,31 @@ void RemoveOnStop(const char* path) {
             }
         }
     }
+    // A stop waits while the file comes into being and is taken in charge,
+    // so that none can fall between the two.
+    sigset_t stops;
+    sigset_t before;
+    sigemptyset(&stops);
+    for (const int signal : kStops) {
+        sigaddset(&stops, signal);
+    }
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    // "x": O_CREAT | O_EXCL, which also refuses a dangling symbolic link.
+    std::FILE* file = std::fopen(path, "wbx");
+    const int error = errno;
     g_stopPathSet = 0;
     const std::size_t length = std::strlen(path);
-    if (length < sizeof g_stopPath) {
+    if (file != nullptr && length < sizeof g_stopPath) {
         std::memcpy(g_stopPath, path, length + 1);
         g_stopPathSet = 1;
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return file;
+}
+
+int RenameOver(const char* from, const char* to) {
+    return std::rename(from, to) == 0 ? 0 : errno;
 }
 
 void ForgetOnStop() {

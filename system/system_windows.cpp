@@ -167,7 +167,15 @@ std::FILE* CreateNewFile(const char* path) {
         const int error = errno;
         _close(descriptor);
         errno = error;
+        return nullptr;
     }
+    static bool installed = false;
+    if (!installed) {
+        installed = SetConsoleCtrlHandler(RemoveAndStop, TRUE) != 0;
+    }
+    g_stopPathSet = 0;
+    g_stopPath = Widen(path);
+    g_stopPathSet = 1;
     return file;
 }
 
@@ -183,16 +191,6 @@ int RenameOver(const char* from, const char* to) {
         case ERROR_FILE_NOT_FOUND: return ENOENT;
         default: return EIO;
     }
-}
-
-void RemoveOnStop(const char* path) {
-    static bool installed = false;
-    if (!installed) {
-        installed = SetConsoleCtrlHandler(RemoveAndStop, TRUE) != 0;
-    }
-    g_stopPathSet = 0;
-    g_stopPath = Widen(path);
-    g_stopPathSet = 1;
 }
 
 void ForgetOnStop() {

@@ -55,9 +55,6 @@ int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
     if (g_outFile == nullptr) {
         return errno != 0 ? errno : EIO;
     }
-    // A stop from here on takes the temporary file with it; older files
-    // stay as they were.
-    d88system::RemoveOnStop(temporary);
     errno = 0;
     bool written = std::fwrite(bytes, 1, size, g_outFile) == size;
     int error = errno;

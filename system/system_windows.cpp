@@ -234,8 +234,14 @@ ConsoleFacts GetConsoleFacts() {
     ConsoleFacts facts;
     DWORD processes[2];
     facts.processes = static_cast<int>(GetConsoleProcessList(processes, 2));
-    const HWND window = GetConsoleWindow();
-    facts.windowVisible = window != nullptr && IsWindowVisible(window) != 0;
+    // Without USER32.dll: a console started with CREATE_NO_WINDOW has no
+    // window, and one started hidden says so in the startup information.
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    const bool startedHidden =
+        (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 && startup.wShowWindow == SW_HIDE;
+    facts.windowVisible = GetConsoleWindow() != nullptr && !startedHidden;
     DWORD mode = 0;
     facts.inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
     facts.outputIsConsole = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;

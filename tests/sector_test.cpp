@@ -119,14 +119,15 @@ TEST_F(SectorTest, ReadSectorFindsTheRecordByItsId) {
 }
 
 TEST_F(SectorTest, TheFirstRecordOfAnIdWinsEvenWhenItHoldsNothing) {
-    // One walk reads R 1 and R 2 together: the empty R 2 is the one found,
-    // and its later twin with data must not take its place.
+    // One walk looks for R 1 to R 3 together: the empty R 2 is the one
+    // found, and its later twin with data must not take its place while the
+    // walk goes on for R 3.
     Disk disk;
     disk.tracks[0] = {Record(0, 0, 1, 1, Fill(256, 1)), Record(0, 0, 2, 1, {}),
-                      Record(0, 0, 2, 1, Fill(256, 2))};
+                      Record(0, 0, 2, 1, Fill(256, 2)), Record(0, 0, 3, 1, Fill(256, 3))};
     Load(disk);
-    GuardedBuffer buffer(512);
-    EXPECT_EQ(image.ReadSectors(0, 0, 0, 1, 1, buffer.Data(), 512), 256);
+    GuardedBuffer buffer(768);
+    EXPECT_EQ(image.ReadSectors(0, 0, 0, 1, 1, buffer.Data(), 768), 256);
     EXPECT_EQ(image.ReadSector(0, 0, 0, 2, 1, buffer.Data(), 256), 0);
     EXPECT_TRUE(buffer.GuardsIntact());
 }

@@ -33,8 +33,11 @@ namespace {
     std::exit(1);
 }
 
+// The program's lines, and on the hostile images its summary of what was
+// not cut, would only break up the table.
 void StartChild(const std::string& program, const std::string& argument, const std::string& cwd) {
-    if (chdir(cwd.c_str()) != 0 || freopen("/dev/null", "w", stdout) == nullptr) {
+    if (chdir(cwd.c_str()) != 0 || freopen("/dev/null", "w", stdout) == nullptr ||
+        freopen("/dev/null", "w", stderr) == nullptr) {
         _exit(127);
     }
     execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));

@@ -193,18 +193,11 @@ Sector* FindSector(Disk& disk, int track, int r) {
     return nullptr;
 }
 
-std::vector<SectorAddress> PlanItemSectors(const d88plan::PlanItem& item) {
-    std::vector<SectorAddress> sectors(
-        static_cast<std::size_t>(d88plan::ItemSectors(item, 0, nullptr, 0)));
-    d88plan::ItemSectors(item, 0, sectors.data(), static_cast<std::int32_t>(sectors.size()));
-    return sectors;
-}
-
 std::vector<int> PlanTracks() {
     std::set<int> tracks;
     const d88plan::Plan plan = d88plan::MakePlan();
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        for (const SectorAddress& at : PlanItemSectors(plan.items[i])) {
+        for (const SectorAddress& at : d88plan::ItemSectorList(plan.items[i])) {
             tracks.insert(at.track);
         }
     }

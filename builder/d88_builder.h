@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "d88image/d88image.h"
-#include "plan/plan.h"
-
 namespace d88builder {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -86,10 +83,6 @@ Disk Standard2D(bool skewed = false);
 // there is none.
 bool RemoveSector(Disk& disk, int track, int r);
 Sector* FindSector(Disk& disk, int track, int r);
-
-// Every sector the item reads, in reading order: d88plan::ItemSectors as a
-// list.
-std::vector<d88image::SectorAddress> PlanItemSectors(const d88plan::PlanItem& item);
 
 // The tracks that hold the plan's sectors, as ItemSectors lists them: 2 to
 // 9 (PROG), 27 and 28 (MUS00 to MUS09) and 29 (OP).

@@ -216,10 +216,7 @@ ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
         }
         item.outcome = d88plan::ReadItem(image, item.item, buffer.data(),
                                          static_cast<std::int32_t>(buffer.size()));
-        item.sectors.resize(
-            static_cast<std::size_t>(d88plan::ItemSectors(item.item, 0, nullptr, 0)));
-        d88plan::ItemSectors(item.item, 0, item.sectors.data(),
-                             static_cast<std::int32_t>(item.sectors.size()));
+        item.sectors = d88plan::ItemSectorList(item.item);
         info.items.push_back(item);
     }
     return info;

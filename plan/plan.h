@@ -4,6 +4,7 @@
 // test images all take them from here.
 
 #include <cstdint>
+#include <vector>
 
 #include "d88image/d88image.h"
 
@@ -58,5 +59,8 @@ Plan MakePlan();
 // outside 0 to 0xFFFF).
 std::int32_t ItemSectors(const PlanItem& item, std::int32_t from, d88image::SectorAddress* sectors,
                          std::int32_t room);
+
+// Every sector the item reads, as ItemSectors lists them.
+std::vector<d88image::SectorAddress> ItemSectorList(const PlanItem& item);
 
 }  // namespace d88plan

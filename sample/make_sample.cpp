@@ -20,7 +20,7 @@ constexpr int kTracks = 80;
 // The item that reads the sector, or "(unused)".
 std::string ItemOf(const d88plan::Plan& plan, int track, int r) {
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        for (const d88image::SectorAddress& at : d88builder::PlanItemSectors(plan.items[i])) {
+        for (const d88image::SectorAddress& at : d88plan::ItemSectorList(plan.items[i])) {
             if (at.track == track && at.r == r) {
                 return plan.items[i].name;
             }

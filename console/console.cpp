@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "d88cut/version.h"
@@ -129,6 +130,50 @@ void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles) {
     }
     std::strncat(text, "Press Enter to close this window.\n", sizeof text - std::strlen(text) - 1);
     d88system::WaitForEnter(text);
+}
+
+d88words::Language UserLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return std::strncmp(value, "ja", 2) == 0 ? d88words::Language::kJapanese
+                                                     : d88words::Language::kEnglish;
+        }
+    }
+    return d88system::UserInterfaceIsJapanese() ? d88words::Language::kJapanese
+                                                : d88words::Language::kEnglish;
+}
+
+void WriteLine(std::FILE* stream, const d88words::Line& line) {
+    if (d88system::IsConsole(stream)) {
+        d88words::Line whole;
+        whole.Add(line.Text(), line.Size()).Add("\n");
+        d88system::WriteConsoleText(stream, whole.Text(), whole.Size());
+        return;
+    }
+    std::fwrite(line.Text(), 1, line.Size(), stream);
+    std::fputc('\n', stream);
+}
+
+const char* ErrorText(int error, d88words::Language language) {
+    using d88words::Word;
+    switch (error) {
+        case ENOENT: return d88words::Template(language, Word::kErrorNoSuchFile);
+        case EISDIR: return d88words::Template(language, Word::kErrorIsFolder);
+        case EACCES: return d88words::Template(language, Word::kErrorPermission);
+        case ENOSPC: return d88words::Template(language, Word::kErrorNoSpace);
+        default: return std::strerror(error);
+    }
+}
+
+void ReportOpenFailure(const char* program, const char* path, int error,
+                       d88words::Language language) {
+    const ShellWord word(path);
+    d88words::Line line;
+    line.Say(language,
+             error == ESPIPE ? d88words::Word::kOpenPipe : d88words::Word::kOpenCannotOpen,
+             {{"program", program}, {"path", word.Text()}, {"reason", ErrorText(error, language)}});
+    WriteLine(stderr, line);
 }
 
 }  // namespace d88console

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "system/system.h"
+#include "words/words.h"
 
 namespace d88console {
 
@@ -79,5 +80,24 @@ public:
 private:
     char text[4096];
 };
+
+// The user's language, as gettext picks it: Japanese when the first of
+// LC_ALL, LC_MESSAGES and LANG that is set starts with "ja", whether that
+// locale is installed or not; with none set, on Windows, the user's
+// interface language; English otherwise.
+d88words::Language UserLanguage();
+
+// Writes the line and a line feed to the stream; a Windows console is given
+// it through its Unicode API, so that any path in it reads right.
+void WriteLine(std::FILE* stream, const d88words::Line& line);
+
+// The reason of an errno in the language: the common ones from the word
+// table, any other as the C library says it.
+const char* ErrorText(int error, d88words::Language language);
+
+// "PROGRAM: cannot open PATH: reason" on standard error, the path quoted
+// for the shell; for a pipe or a device, that the program reads a saved file.
+void ReportOpenFailure(const char* program, const char* path, int error,
+                       d88words::Language language);
 
 }  // namespace d88console

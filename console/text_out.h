@@ -24,12 +24,11 @@ public:
     Printf(const char* format, ...);
     void Put(const char* text);
     void Put(char ch);
+    void Write(const char* text, std::size_t size);
     // Hands what is held over to the stream or the console.
     void Flush();
 
 private:
-    void Write(const char* text, std::size_t size);
-
     std::FILE* stream;
     bool console;
     std::string held;

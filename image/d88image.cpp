@@ -99,7 +99,8 @@ D88Image::D88Image()
       trackOffsets(),
       mediaType(-1),
       writeProtect(-1),
-      diskName() {}
+      diskName(),
+      nameTerminated(true) {}
 
 D88Image::~D88Image() {
     if (file != nullptr) {
@@ -178,6 +179,7 @@ bool D88Image::SelectDisk(std::int32_t index) {
     for (; i < kDiskNameSize && header[kDiskNameOffset + i] != 0; ++i) {
         diskName[i] = static_cast<char>(header[kDiskNameOffset + i]);
     }
+    nameTerminated = i < kDiskNameSize || header[kDiskNameOffset + kDiskNameSize] == 0;
     for (; i < kDiskNameSize; ++i) {
         diskName[i] = '\0';
     }
@@ -192,6 +194,7 @@ void D88Image::ClearSelection() {
     mediaType = -1;
     writeProtect = -1;
     diskName[0] = '\0';
+    nameTerminated = true;
 }
 
 void D88Image::SetSectorRange(std::int32_t first, std::int32_t last) {
@@ -218,6 +221,10 @@ bool D88Image::ReadDiskHeader(std::int32_t index, std::uint8_t* header) {
 
 const char* D88Image::GetDiskName() const {
     return diskName;
+}
+
+bool D88Image::IsNameTerminated() const {
+    return nameTerminated;
 }
 
 std::int32_t D88Image::GetMediaType() const {

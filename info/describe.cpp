@@ -11,17 +11,6 @@ using d88image::D88Image;
 
 namespace {
 
-const char* MediaName(std::int32_t type) {
-    switch (type) {
-        case d88image::kMedia2D: return "2D";
-        case d88image::kMedia2DD: return "2DD";
-        case d88image::kMedia2HD: return "2HD";
-        case d88image::kMedia1D: return "1D";
-        case d88image::kMedia1DD: return "1DD";
-        default: return nullptr;
-    }
-}
-
 // Size codes past 9 name sectors larger than any record's 16-bit data size.
 constexpr std::uint8_t kLargestRealSizeCode = 9;
 
@@ -35,8 +24,11 @@ RecordInfo ToRecord(const std::uint8_t* bytes, std::int32_t track) {
     record.sectorCount = header.sectorCount;
     record.dataSize = header.dataSize;
     record.density = header.density;
-    record.deleted = header.deleted;
+    record.deletedMark = header.deleted;
     record.status = header.status;
+    record.error = record.status != 0 && record.status != d88image::kStatusDeletedData;
+    record.deleted = record.deletedMark != 0 || record.status == d88image::kStatusDeletedData;
+    record.fm = record.density != 0;
     record.foreignId = record.c != track / 2 || record.h != track % 2;
     record.oddSize = record.n > kLargestRealSizeCode || record.dataSize != 128u << record.n;
     return record;
@@ -68,8 +60,11 @@ TrackInfo InspectTrack(D88Image& image, std::int32_t track) {
     // One record more than is kept tells a cut-off list from a full one.
     constexpr std::int32_t kRoom = d88image::kSectorHeaderSize * (kMaxListedRecords + 1);
     std::uint8_t headers[kRoom];
-    const std::int32_t listed =
-        image.ReadSectorHeaders(track, headers, kRoom) / d88image::kSectorHeaderSize;
+    const std::int32_t listed = d88plan::ListTrack(image, track, headers, kMaxListedRecords + 1);
+    info.unformatted = listed > 0 && d88plan::IsUnformatted(d88image::DecodeSectorHeader(headers));
+    if (info.unformatted) {
+        return info;
+    }
     info.cutOff = listed > kMaxListedRecords;
     const std::int32_t count = info.cutOff ? kMaxListedRecords : listed;
     info.lowestCount = 0xFFFF;
@@ -117,62 +112,33 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
     }
     disk.readable = true;
     disk.name = image.GetDiskName();
+    disk.nameTerminated = image.IsNameTerminated();
     disk.nameDecodes = DecodeShiftJis(disk.name, disk.nameText);
     disk.mediaType = image.GetMediaType();
-    disk.mediaName = MediaName(disk.mediaType);
+    disk.mediaName = d88plan::MediaName(disk.mediaType);
     disk.writeProtect = static_cast<std::uint8_t>(image.GetWriteProtect());
     disk.sizeField = image.GetDiskSize();
     InspectSize(disk, image.GetDiskCount(), fileSize);
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
         TrackInfo info = InspectTrack(image, track);
-        if (!info.records.empty()) {
+        if (!info.records.empty() || info.unformatted) {
             disk.tracks.push_back(std::move(info));
         }
     }
+    disk.layout = d88plan::DiskLayout(image);
+    disk.mediaAgrees = d88plan::MediaAgrees(disk.mediaType, disk.layout);
     return disk;
 }
 
-// Why disk 0 cannot be a D88 disk, or null when it may be one: no whole
-// header, a size field too small for one, no track inside what the file
-// holds of the disk, or no track that yields a single record.
-const char* NotD88(D88Image& image, std::int64_t fileSize) {
-    if (image.GetDiskCount() == 0) {
-        return "the file is shorter than a disk header";
-    }
-    if (!image.SelectDisk(0)) {
-        return "its header can no longer be read";
-    }
-    const std::uint32_t size = image.GetDiskSize();
-    if (size < static_cast<std::uint32_t>(d88image::kDiskHeaderSize)) {
-        return "its disk-size field is smaller than a disk header";
-    }
-    // A disk cut off at its end is still a disk: what counts is the part of
-    // it that the file holds.
-    const std::int64_t end =
-        fileSize >= 0 && fileSize < static_cast<std::int64_t>(size) ? fileSize : size;
-    bool inside = false;
-    for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
-        const std::int64_t offset = image.GetTrackOffset(track);
-        inside = inside || (offset >= d88image::kDiskHeaderSize && offset < end);
-    }
-    if (!inside) {
-        return "no track-table entry points inside the disk";
-    }
-    // A record that the reader finds by its own ID and that yields data.
-    for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
-        std::uint8_t first[d88image::kSectorHeaderSize];
-        if (image.ReadSectorHeaders(track, first, d88image::kSectorHeaderSize) ==
-            d88image::kSectorHeaderSize) {
-            std::uint8_t data;
-            if (image.ReadSector(track, first[0], first[1], first[2], first[3], &data, 1) == 1) {
-                return nullptr;
-            }
-        }
-    }
-    return "no track holds a readable record";
-}
-
 }  // namespace
+
+void MarksOf(const RecordInfo& record, bool (&marks)[6]) {
+    const bool all[] = {record.error,    record.deleted, record.oddSize,
+                        record.repeated, record.fm,      record.foreignId};
+    for (std::size_t i = 0; i < 6; ++i) {
+        marks[i] = all[i];
+    }
+}
 
 bool DecodeShiftJis(const std::string& bytes, std::string& text) {
     // Each byte of Shift_JIS becomes at most three of UTF-8.
@@ -199,7 +165,7 @@ bool DecodeShiftJis(const std::string& bytes, std::string& text) {
 ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
     ImageInfo info;
     info.diskCount = image.GetDiskCount();
-    info.verdict = NotD88(image, fileSize);
+    info.verdict = d88plan::JudgeImage(image, fileSize);
     for (std::int32_t i = 0; i < info.diskCount; ++i) {
         info.disks.push_back(InspectDisk(image, i, fileSize));
     }

@@ -12,8 +12,10 @@
 
 #include "console/text_out.h"
 #include "d88image/d88image.h"
+#include "plan/disk.h"
 #include "plan/item.h"
 #include "plan/plan.h"
+#include "words/words.h"
 
 namespace d88info {
 
@@ -32,7 +34,7 @@ struct RecordInfo {
     std::uint16_t sectorCount = 0;
     std::uint16_t dataSize = 0;
     std::uint8_t density = 0;
-    std::uint8_t deleted = 0;
+    std::uint8_t deletedMark = 0;
     std::uint8_t status = 0;
     // C or H differ from what the track index says (C = track / 2, H = track % 2).
     bool foreignId = false;
@@ -41,11 +43,23 @@ struct RecordInfo {
     // An earlier record of the list carries the same ID; the reader finds
     // only the first.
     bool repeated = false;
+    // A status other than deleted data; a deleted-data mark or status; a
+    // density other than MFM.
+    bool error = false;
+    bool deleted = false;
+    bool fm = false;
 };
+
+// The marks of a record as the codes d88info --json gives, in this order.
+constexpr const char* kMarkCodes[] = {"error", "deleted", "oddSize", "repeated", "fm", "foreignId"};
+void MarksOf(const RecordInfo& record, bool (&marks)[6]);
 
 struct TrackInfo {
     std::int32_t index = 0;
-    // In stored order, at most kMaxListedRecords of them.
+    // Its slot points at blank space; no record is listed.
+    bool unformatted = false;
+    // In stored order, at most kMaxListedRecords of them, none past the
+    // start of the next track in the file.
     std::vector<RecordInfo> records;
     // The walk went on past the records kept.
     bool cutOff = false;
@@ -75,6 +89,7 @@ struct DiskInfo {
     // The name's bytes up to the first zero, and, when they decode from
     // Shift_JIS without a control character, the text as UTF-8.
     std::string name;
+    bool nameTerminated = true;
     bool nameDecodes = false;
     std::string nameText;
     std::int32_t mediaType = 0;
@@ -86,7 +101,10 @@ struct DiskInfo {
     // kPastFile: the bytes the file holds from the disk's start;
     // kTrailing: the bytes after the disk.
     std::int64_t sizeNoteBytes = 0;
-    // The tracks that list at least one record, in index order.
+    // The layout most of its tracks share, and whether the media byte names it.
+    d88plan::Layout layout;
+    bool mediaAgrees = true;
+    // The tracks that list a record or are unformatted, in index order.
     std::vector<TrackInfo> tracks;
 };
 
@@ -99,8 +117,8 @@ struct ItemInfo {
 
 struct ImageInfo {
     std::int32_t diskCount = 0;
-    // Why disk 0 cannot be a D88 disk, or null when it may be one.
-    const char* verdict = nullptr;
+    // Why disk 0 cannot be a D88 disk.
+    d88plan::Verdict verdict = d88plan::Verdict::kNone;
     std::vector<DiskInfo> disks;
     // d88cut's plan, in cutting order, read from disk 0.
     std::vector<ItemInfo> items;
@@ -112,13 +130,14 @@ struct ImageInfo {
 ImageInfo InspectImage(d88image::D88Image& image, std::int64_t fileSize);
 
 struct TextOptions {
+    d88words::Language language = d88words::Language::kEnglish;
     // Disk names that decode from Shift_JIS are written as UTF-8; otherwise
     // every byte past ASCII is written as \xNN.
     bool utf8Names = false;
 };
 
-// The report as lines of printable ASCII, UTF-8 text appearing only inside
-// a decoded disk name.
+// The report as lines of text in the language of the options: UTF-8, and
+// printable ASCII in English but for a decoded disk name and the sign ×.
 void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out);
 
 // The same report as one JSON document (RFC 8259, UTF-8), with every fact of

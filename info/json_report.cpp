@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "info/describe.h"
+#include "plan/said.h"
 
 namespace d88info {
 
@@ -18,7 +19,7 @@ using d88plan::UnreadReason;
 namespace {
 
 // A number that goes up when a field changes meaning.
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 
 // The length of the UTF-8 sequence at `text`, or 0 when there is none.
 std::size_t Utf8Length(const unsigned char* text, std::size_t left) {
@@ -128,18 +129,31 @@ void PutRecord(TextOut& out, const RecordInfo& record) {
         static_cast<unsigned>(record.c), static_cast<unsigned>(record.h),
         static_cast<unsigned>(record.r), static_cast<unsigned>(record.n),
         static_cast<unsigned>(record.dataSize), static_cast<unsigned>(record.sectorCount),
-        static_cast<unsigned>(record.status), static_cast<unsigned>(record.deleted),
+        static_cast<unsigned>(record.status), static_cast<unsigned>(record.deletedMark),
         static_cast<unsigned>(record.density));
     PutBool(out, record.foreignId);
     out.Put(", \"oddSize\": ");
     PutBool(out, record.oddSize);
     out.Put(", \"repeated\": ");
     PutBool(out, record.repeated);
-    out.Put('}');
+    out.Put(", \"marks\": [");
+    bool marks[6];
+    MarksOf(record, marks);
+    const char* between = "";
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (marks[i]) {
+            out.Put(between);
+            PutString(out, kMarkCodes[i]);
+            between = ", ";
+        }
+    }
+    out.Put("]}");
 }
 
 void PutTrack(TextOut& out, const TrackInfo& track) {
-    out.Printf("{\"track\": %ld, \"cutOff\": ", static_cast<long>(track.index));
+    out.Printf("{\"track\": %ld, \"unformatted\": ", static_cast<long>(track.index));
+    PutBool(out, track.unformatted);
+    out.Put(", \"cutOff\": ");
     PutBool(out, track.cutOff);
     out.Put(", \"idsAgree\": ");
     PutBool(out, track.idsAgree);
@@ -176,9 +190,26 @@ void PutDisk(TextOut& out, const DiskInfo& disk) {
         } else {
             out.Put("null");
         }
+        out.Put(", \"terminated\": ");
+        PutBool(out, disk.nameTerminated);
         out.Printf("},\n    \"mediaType\": %ld, \"mediaName\": ",
                    static_cast<long>(disk.mediaType));
         PutStringOrNull(out, disk.mediaName);
+        out.Put(", \"layout\": ");
+        const d88plan::Layout& layout = disk.layout;
+        if (layout.present) {
+            out.Put("{\"kind\": ");
+            PutString(out, layout.kind);
+            out.Printf(
+                ", \"cylinders\": %ld, \"sides\": %ld, \"sectorsPerTrack\": %ld, "
+                "\"sectorBytes\": %ld}",
+                static_cast<long>(layout.cylinders), static_cast<long>(layout.sides),
+                static_cast<long>(layout.sectorsPerTrack), static_cast<long>(layout.sectorBytes));
+        } else {
+            out.Put("null");
+        }
+        out.Put(", \"mediaAgrees\": ");
+        PutBool(out, disk.mediaAgrees);
         out.Printf(", \"writeProtect\": %u, \"sizeField\": %lu, \"sizeNote\": ",
                    static_cast<unsigned>(disk.writeProtect),
                    static_cast<unsigned long>(disk.sizeField));
@@ -204,17 +235,6 @@ const char* OutcomeName(ItemResult result) {
     return "skipped";
 }
 
-const char* ReasonName(UnreadReason reason) {
-    switch (reason) {
-        case UnreadReason::kCannotHold: return "cannot hold";
-        case UnreadReason::kNoDisk: return "no disk";
-        case UnreadReason::kNotFound: return "not found";
-        case UnreadReason::kShortSector: return "short sector";
-        case UnreadReason::kNone: break;
-    }
-    return nullptr;
-}
-
 void PutItem(TextOut& out, const ItemInfo& item) {
     const ItemOutcome& outcome = item.outcome;
     out.Put("{\"name\": ");
@@ -238,12 +258,18 @@ void PutItem(TextOut& out, const ItemInfo& item) {
         out.Put("null");
     } else {
         out.Put("{\"reason\": ");
-        PutString(out, ReasonName(outcome.reason));
+        PutString(out, d88words::CodeOf(d88plan::WordOf(outcome.reason)));
         if (placed) {
             out.Put(", \"sector\": ");
             PutAddress(out, outcome.unread);
-            out.Printf(", \"held\": %ld, \"needed\": %ld", static_cast<long>(outcome.held),
-                       static_cast<long>(outcome.needed));
+            out.Printf(", \"held\": %ld, \"needed\": %ld, \"foundN\": ",
+                       static_cast<long>(outcome.held), static_cast<long>(outcome.needed));
+            if (outcome.reason == UnreadReason::kOtherSize) {
+                out.Printf("%ld", static_cast<long>(outcome.foundN));
+            } else {
+                out.Put("null");
+            }
+            out.Printf(", \"laterPresent\": %ld", static_cast<long>(outcome.laterPresent));
         }
         out.Put('}');
     }
@@ -263,7 +289,16 @@ void PutItem(TextOut& out, const ItemInfo& item) {
 void PrintJson(const ImageInfo& info, TextOut& out) {
     out.Printf("{\n  \"format\": %d,\n  \"diskCount\": %ld,\n  \"verdict\": ", kFormat,
                static_cast<long>(info.diskCount));
-    PutStringOrNull(out, info.verdict);
+    if (info.verdict == d88plan::Verdict::kNone) {
+        out.Put("null");
+    } else {
+        const d88words::Word word = d88plan::WordOf(info.verdict);
+        out.Put("{\"code\": ");
+        PutString(out, d88words::CodeOf(word));
+        out.Put(", \"text\": ");
+        PutString(out, d88words::Template(d88words::Language::kEnglish, word));
+        out.Put('}');
+    }
     out.Put(",\n  \"disks\": ");
     PutArray(out, info.disks, "    ", PutDisk);
     out.Put(",\n  \"items\": ");

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "console/console.h"
 #include "info/describe.h"
@@ -29,11 +28,10 @@ int Run(int argc, char* argv[]) {
     if (answered >= 0) {
         return answered;
     }
+    const d88words::Language language = d88console::UserLanguage();
     d88image::D88Image image;
     if (!image.Open(line.path)) {
-        const int error = errno;
-        std::fprintf(stderr, "d88info: cannot open %s: %s\n",
-                     d88console::ShellWord(line.path).Text(), std::strerror(error));
+        d88console::ReportOpenFailure("d88info", line.path, errno, language);
         return 1;
     }
     const ImageInfo info = InspectImage(image, d88system::StatusOf(line.path).size);
@@ -46,6 +44,7 @@ int Run(int argc, char* argv[]) {
             PrintJson(info, out);
         } else {
             TextOptions options;
+            options.language = language;
             // Disk names are shown decoded where the output takes UTF-8: a
             // UTF-8 locale, or a Windows console, which is given Unicode.
             options.utf8Names = console || d88system::OutputTakesUtf8();

@@ -1,10 +1,12 @@
-// The report as text for people: one printer of the image's description.
+// The report as text for people: one printer of the image's description,
+// in the words of the chosen language.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "info/describe.h"
+#include "plan/said.h"
 
 namespace d88info {
 
@@ -12,11 +14,39 @@ using d88image::SectorAddress;
 using d88plan::ItemOutcome;
 using d88plan::ItemResult;
 using d88plan::UnreadReason;
+using d88words::Arg;
+using d88words::Word;
 
 namespace {
 
-const char* Plural(long count, const char* one, const char* many) {
-    return count == 1 ? one : many;
+// The report's writer: words by code, and text as it stands.
+class Writer {
+public:
+    Writer(TextOut& to, d88words::Language in) : out(to), language(in) {}
+    void Say(Word word, std::initializer_list<Arg> args = {}) {
+        d88words::Compose(language, word, args,
+                          [this](const char* text, std::size_t size) { out.Write(text, size); });
+    }
+    // The words as a value for another's placeholder.
+    std::string Words(Word word, std::initializer_list<Arg> args = {}) {
+        std::string text;
+        d88words::Compose(language, word, args, [&text](const char* bytes, std::size_t size) {
+            text.append(bytes, size);
+        });
+        return text;
+    }
+    std::string Count(long count, Word one, Word many) {
+        return count == 1 ? Words(one) : Words(many, {{"n", count}});
+    }
+
+    TextOut& out;
+    d88words::Language language;
+};
+
+std::string Hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
 }
 
 bool HasByteBeyondAscii(const std::string& text) {
@@ -31,30 +61,32 @@ bool HasByteBeyondAscii(const std::string& text) {
 // Quoted; the quote and the backslash are escaped too, so the line stays
 // unambiguous. With utf8Names, a name that decodes from Shift_JIS keeps its
 // decoded characters past ASCII.
-void PrintName(TextOut& out, const DiskInfo& disk, bool utf8Names) {
+std::string QuotedName(const DiskInfo& disk, bool utf8Names) {
     const bool decoded = utf8Names && disk.nameDecodes && HasByteBeyondAscii(disk.name);
-    out.Put('"');
+    std::string text = "\"";
     for (const char ch : decoded ? disk.nameText : disk.name) {
         const unsigned char value = static_cast<unsigned char>(ch);
         if ((value >= 0x20 && value <= 0x7E && value != '"' && value != '\\') ||
             (decoded && value >= 0x80)) {
-            out.Put(ch);
+            text += ch;
         } else {
-            out.Printf("\\x%02X", static_cast<unsigned>(value));
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(value));
+            text += escape;
         }
     }
-    out.Put('"');
+    return text + "\"";
 }
 
 // The controller's status byte, in words.
-void PrintStatus(TextOut& out, std::uint8_t status) {
+void SayStatus(Writer& say, std::uint8_t status) {
     switch (status) {
-        case d88image::kStatusDeletedData: out.Put("deleted data"); break;
-        case d88image::kStatusIdCrcError: out.Put("ID CRC error"); break;
-        case d88image::kStatusDataCrcError: out.Put("data CRC error"); break;
-        case d88image::kStatusNoAddressMark: out.Put("no address mark"); break;
-        case d88image::kStatusNoDataMark: out.Put("no data mark"); break;
-        default: out.Printf("status 0x%02X", static_cast<unsigned>(status)); break;
+        case d88image::kStatusDeletedData: say.Say(Word::kStatusDeletedData); break;
+        case d88image::kStatusIdCrcError: say.Say(Word::kStatusIdCrcError); break;
+        case d88image::kStatusDataCrcError: say.Say(Word::kStatusDataCrcError); break;
+        case d88image::kStatusNoAddressMark: say.Say(Word::kStatusNoAddressMark); break;
+        case d88image::kStatusNoDataMark: say.Say(Word::kStatusNoDataMark); break;
+        default: say.Say(Word::kStatusOther, {{"value", Hex(status).c_str()}}); break;
     }
 }
 
@@ -77,27 +109,28 @@ private:
 
 // A byte that is 0 on a plain record: its word for the usual value, any
 // other value as it stands.
-void PrintFlag(TextOut& out, Parts& parts, std::uint8_t value, std::uint8_t usual, const char* word,
-               const char* field) {
+void SayFlag(Writer& say, Parts& parts, std::uint8_t value, std::uint8_t usual, Word word,
+             Word other) {
     if (value == 0) {
         return;
     }
     parts.Next(", ");
     if (value == usual) {
-        out.Put(word);
+        say.Say(word);
     } else {
-        out.Printf("%s 0x%02X", field, static_cast<unsigned>(value));
+        say.Say(other, {{"value", Hex(value).c_str()}});
     }
 }
 
 // The record's R, then in parentheses its own C, H and N where they are not
 // the track's, and its marks after commas.
-void PrintRecord(TextOut& out, const TrackInfo& track, const RecordInfo& record) {
+void SayRecord(Writer& say, const TrackInfo& track, const RecordInfo& record) {
+    TextOut& out = say.out;
     out.Printf(" %d", record.r);
     Parts parts(out);
     if (record.foreignId) {
         parts.Next(" ");
-        out.Printf("C %d H %d", record.c, record.h);
+        say.Say(Word::kMarkForeignId, {{"c", record.c}, {"h", record.h}});
     }
     if (!track.sizeCodesAgree) {
         parts.Next(" ");
@@ -105,17 +138,19 @@ void PrintRecord(TextOut& out, const TrackInfo& track, const RecordInfo& record)
     }
     if (record.oddSize) {
         parts.Next(", ");
-        out.Printf("%u bytes", static_cast<unsigned>(record.dataSize));
+        say.Say(Word::kMarkOddSize, {{"bytes", record.dataSize}});
     }
     if (record.status != 0) {
         parts.Next(", ");
-        PrintStatus(out, record.status);
+        SayStatus(say, record.status);
     }
-    PrintFlag(out, parts, record.deleted, d88image::kDeletedData, "deleted", "deleted mark");
-    PrintFlag(out, parts, record.density, d88image::kSingleDensity, "FM", "density");
+    SayFlag(say, parts, record.deletedMark, d88image::kDeletedData, Word::kMarkDeleted,
+            Word::kMarkOtherDeleted);
+    SayFlag(say, parts, record.density, d88image::kSingleDensity, Word::kMarkFm,
+            Word::kMarkOtherDensity);
     if (record.repeated) {
         parts.Next(", ");
-        out.Put("repeated");
+        say.Say(Word::kMarkRepeated);
     }
     parts.Close();
 }
@@ -123,16 +158,27 @@ void PrintRecord(TextOut& out, const TrackInfo& track, const RecordInfo& record)
 // C and H are given once when every record agrees with the track index, N
 // once when all agree. A sector count that disagrees with the records
 // listed follows the number of records.
-void PrintTrack(TextOut& out, const TrackInfo& track) {
-    const int count = static_cast<int>(track.records.size());
-    out.Printf("  track %3d: %s%d %s", static_cast<int>(track.index), track.cutOff ? "over " : "",
-               count, Plural(count, "record", "records"));
+void SayTrack(Writer& say, const TrackInfo& track) {
+    TextOut& out = say.out;
+    char index[8];
+    std::snprintf(index, sizeof index, "%3d", static_cast<int>(track.index));
+    out.Put("  ");
+    if (track.unformatted) {
+        say.Say(Word::kTrackUnformatted, {{"index", index}});
+        out.Put('\n');
+        return;
+    }
+    const long count = static_cast<long>(track.records.size());
+    const std::string records = track.cutOff
+                                    ? say.Words(Word::kCountOverRecords, {{"n", count}})
+                                    : say.Count(count, Word::kCountRecord, Word::kCountRecords);
+    say.Say(Word::kReportTrack, {{"index", index}, {"records", records.c_str()}});
     if (track.countsDisagree) {
         if (track.lowestCount == track.highestCount) {
-            out.Printf(" (sector count %u)", static_cast<unsigned>(track.lowestCount));
+            say.Say(Word::kTrackSectorCount, {{"n", track.lowestCount}});
         } else {
-            out.Printf(" (sector counts %u to %u)", static_cast<unsigned>(track.lowestCount),
-                       static_cast<unsigned>(track.highestCount));
+            say.Say(Word::kTrackSectorCounts,
+                    {{"lowest", track.lowestCount}, {"highest", track.highestCount}});
         }
     }
     if (track.idsAgree) {
@@ -144,115 +190,148 @@ void PrintTrack(TextOut& out, const TrackInfo& track) {
     }
     out.Put(", R");
     for (const RecordInfo& record : track.records) {
-        PrintRecord(out, track, record);
+        SayRecord(say, track, record);
     }
     out.Put(track.cutOff ? " ...\n" : "\n");
 }
 
-void PrintDiskSize(TextOut& out, const DiskInfo& disk) {
-    const unsigned long size = disk.sizeField;
+void SayDiskSize(Writer& say, const DiskInfo& disk) {
+    const long long size = disk.sizeField;
     const long long bytes = disk.sizeNoteBytes;
     switch (disk.sizeNote) {
         case SizeNote::kNone: break;
-        case SizeNote::kBelowHeader:
-            out.Printf(", size field %lu bytes, less than its header", size);
-            break;
+        case SizeNote::kBelowHeader: say.Say(Word::kDiskBelowHeader, {{"size", size}}); break;
         case SizeNote::kPastFile:
-            out.Printf(", cut short: its size field asks for %lu bytes, the file holds %lld", size,
-                       bytes);
+            say.Say(Word::kDiskCutShort, {{"size", size}, {"bytes", bytes}});
             break;
         case SizeNote::kTrailing:
-            out.Printf(", size field %lu bytes, then %lld bytes that make no disk", size, bytes);
+            say.Say(Word::kDiskTrailingBytes, {{"size", size}, {"bytes", bytes}});
             break;
     }
 }
 
-void PrintDisk(TextOut& out, const DiskInfo& disk, const TextOptions& options) {
-    out.Printf("disk %d: ", static_cast<int>(disk.index));
+void SayDisk(Writer& say, const DiskInfo& disk, const TextOptions& options) {
     if (!disk.readable) {
-        out.Put("its header can no longer be read\n");
+        say.Say(Word::kReportDiskGone, {{"index", disk.index}});
+        say.out.Put('\n');
         return;
     }
-    out.Put("name ");
-    PrintName(out, disk, options.utf8Names);
-    out.Printf(", media 0x%02X", static_cast<unsigned>(disk.mediaType));
+    std::string name = QuotedName(disk, options.utf8Names);
+    if (!disk.nameTerminated) {
+        name += say.Words(Word::kDiskNoTerminator);
+    }
+    std::string media = Hex(static_cast<unsigned>(disk.mediaType));
     if (disk.mediaName != nullptr) {
-        out.Printf(" (%s)", disk.mediaName);
+        media = media + " (" + disk.mediaName + ")";
+    }
+    say.Say(Word::kReportDisk,
+            {{"index", disk.index}, {"name", name.c_str()}, {"media", media.c_str()}});
+    // A byte that names no media contradicts nothing it could be told from.
+    if (!disk.mediaAgrees && disk.mediaName != nullptr) {
+        const d88plan::Layout& layout = disk.layout;
+        say.Say(Word::kDiskMediaDisagrees,
+                {{"kind", layout.kind},
+                 {"cylinders",
+                  say.Count(layout.cylinders, Word::kCountCylinder, Word::kCountCylinders).c_str()},
+                 {"sides", say.Count(layout.sides, Word::kCountSide, Word::kCountSides).c_str()},
+                 {"sectors", layout.sectorsPerTrack},
+                 {"bytes", layout.sectorBytes}});
     }
     if (disk.writeProtect != 0) {
-        out.Printf(", write-protected (0x%02X)", static_cast<unsigned>(disk.writeProtect));
+        say.Say(Word::kDiskWriteProtected, {{"value", Hex(disk.writeProtect).c_str()}});
     }
-    PrintDiskSize(out, disk);
-    out.Put('\n');
+    SayDiskSize(say, disk);
+    say.out.Put('\n');
     for (const TrackInfo& track : disk.tracks) {
-        PrintTrack(out, track);
+        SayTrack(say, track);
     }
 }
 
-void PrintAddress(TextOut& out, const SectorAddress& at) {
-    out.Printf("track %d C %d H %d R %d", static_cast<int>(at.track), static_cast<int>(at.c),
-               static_cast<int>(at.h), static_cast<int>(at.r));
+std::string Address(Writer& say, const SectorAddress& at) {
+    return say.Words(Word::kReportAddress,
+                     {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
+}
+
+// Why the first unread sector was not read, and what of the item is there.
+void SayReason(Writer& say, const ItemInfo& info) {
+    const ItemOutcome& outcome = info.outcome;
+    const SectorAddress& at = outcome.unread;
+    const std::string address = Address(say, at);
+    const std::string sector = address + " N " + std::to_string(at.n);
+    say.Say(d88plan::WordOf(outcome.reason), {{"sector", sector.c_str()},
+                                              {"address", address.c_str()},
+                                              {"track", at.track},
+                                              {"r", at.r},
+                                              {"n", at.n},
+                                              {"foundN", outcome.foundN},
+                                              {"bytes", outcome.foundBytes},
+                                              {"held", outcome.held},
+                                              {"needed", outcome.needed}});
+    if (outcome.laterPresent == 1) {
+        say.Say(Word::kReasonLaterPresentOne, {{"name", info.item.name}});
+    } else if (outcome.laterPresent > 1) {
+        say.Say(Word::kReasonLaterPresent,
+                {{"count", outcome.laterPresent}, {"name", info.item.name}});
+    }
 }
 
 // What d88cut does with the item, and the first and the last sector it reads.
-void PrintItem(TextOut& out, const ItemInfo& info) {
+void SayItem(Writer& say, const ItemInfo& info) {
+    TextOut& out = say.out;
     const ItemOutcome& outcome = info.outcome;
-    out.Printf("  %-5s %5d bytes", info.item.name, static_cast<int>(info.item.length));
+    char name[16];
+    char length[16];
+    std::snprintf(name, sizeof name, "%-5s", info.item.name);
+    std::snprintf(length, sizeof length, "%5d", static_cast<int>(info.item.length));
+    out.Put("  ");
+    say.Say(Word::kReportItem, {{"name", name}, {"length", length}});
     if (outcome.reason == UnreadReason::kCannotHold) {
-        out.Put(": skipped; not an item d88cut can hold\n");
+        out.Put(": ");
+        say.Say(Word::kReasonCannotHold);
+        out.Put('\n');
         return;
     }
-    out.Put(", ");
-    PrintAddress(out, outcome.first);
-    out.Put(" to ");
-    PrintAddress(out, outcome.last);
-    out.Put(": ");
+    say.Say(Word::kReportSectors, {{"first", Address(say, outcome.first).c_str()},
+                                   {"last", Address(say, outcome.last).c_str()}});
+    const std::string every = Hex(static_cast<unsigned>(outcome.everyByte));
     switch (outcome.result) {
         case ItemResult::kWhole:
-            out.Put("cut whole");
+            say.Say(Word::kOutcomeWhole);
             if (outcome.everyByte >= 0) {
-                out.Printf(", every byte 0x%02X", static_cast<unsigned>(outcome.everyByte));
+                say.Say(Word::kOutcomeEveryByte, {{"value", every.c_str()}});
             }
             out.Put('\n');
             return;
-        case ItemResult::kSkipped: out.Put("skipped"); break;
+        case ItemResult::kSkipped: say.Say(Word::kOutcomeSkipped); break;
         case ItemResult::kShort:
-            out.Printf("cut short, %d of %d bytes read, the rest zeros",
-                       static_cast<int>(outcome.read), static_cast<int>(info.item.length));
+            say.Say(Word::kOutcomeShort, {{"read", outcome.read}, {"length", info.item.length}});
             if (outcome.everyByte >= 0) {
-                out.Printf(", every byte read 0x%02X", static_cast<unsigned>(outcome.everyByte));
+                say.Say(Word::kOutcomeEveryByteRead, {{"value", every.c_str()}});
             }
             break;
     }
-    if (outcome.reason == UnreadReason::kNoDisk) {
-        out.Put("; there is no disk 0\n");
-        return;
-    }
-    out.Put("; ");
-    PrintAddress(out, outcome.unread);
-    out.Printf(" N %d ", static_cast<int>(outcome.unread.n));
-    if (outcome.reason == UnreadReason::kNotFound) {
-        out.Put("not found\n");
-    } else {
-        out.Printf("holds only %d of %d bytes\n", static_cast<int>(outcome.held),
-                   static_cast<int>(outcome.needed));
-    }
+    SayReason(say, info);
+    out.Put('\n');
 }
 
 }  // namespace
 
 void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out) {
-    out.Printf("%d %s\n", static_cast<int>(info.diskCount),
-               Plural(info.diskCount, "disk", "disks"));
-    if (info.verdict != nullptr) {
-        out.Printf("disk 0 does not look like a D88 image: %s\n", info.verdict);
+    Writer say(out, options.language);
+    out.Put(say.Count(info.diskCount, Word::kCountDisk, Word::kCountDisks).c_str());
+    out.Put('\n');
+    if (info.verdict != d88plan::Verdict::kNone) {
+        say.Say(Word::kReportNotD88,
+                {{"verdict", say.Words(d88plan::WordOf(info.verdict)).c_str()}});
+        out.Put('\n');
     }
     for (const DiskInfo& disk : info.disks) {
-        PrintDisk(out, disk, options);
+        SayDisk(say, disk, options);
     }
-    out.Put("what d88cut would write from disk 0:\n");
+    say.Say(Word::kReportItems);
+    out.Put('\n');
     for (const ItemInfo& item : info.items) {
-        PrintItem(out, item);
+        SayItem(say, item);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plan/disk.h"
+
 namespace d88plan {
 
 namespace {
@@ -22,6 +24,67 @@ d88image::SectorAddress SectorOf(const PlanItem& item, std::int32_t index) {
     d88image::SectorAddress at = {};
     ItemSectors(item, index, &at, 1);
     return at;
+}
+
+constexpr std::int32_t kHeader = d88image::kSectorHeaderSize;
+constexpr std::int32_t kListRoom = 257;
+
+// The first record of a track listing with the ID, or null.
+const std::uint8_t* FindRecord(const std::uint8_t* headers, std::int32_t count,
+                               const d88image::SectorAddress& at, bool anyN) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const d88image::SectorHeader header = d88image::DecodeSectorHeader(headers + kHeader * i);
+        if (header.c == at.c && header.h == at.h && header.r == at.r &&
+            (anyN ? header.n != at.n : header.n == at.n)) {
+            return headers + kHeader * i;
+        }
+    }
+    return nullptr;
+}
+
+// Why the sector gave nothing: its track is not there; or a record has its
+// ID but no data for the reader; or none has its C, H and R; or one has them
+// with another N.
+void ExplainEmpty(d88image::D88Image& image, ItemOutcome& outcome) {
+    const d88image::SectorAddress& at = outcome.unread;
+    std::uint8_t headers[kHeader * kListRoom];
+    const std::int32_t count = ListTrack(image, at.track, headers, kListRoom);
+    const std::uint8_t* other = FindRecord(headers, count, at, true);
+    if (count == 0) {
+        outcome.reason = UnreadReason::kNoTrack;
+    } else if (FindRecord(headers, count, at, false) != nullptr) {
+        outcome.reason = UnreadReason::kShortSector;
+    } else if (other != nullptr) {
+        const d88image::SectorHeader header = d88image::DecodeSectorHeader(other);
+        outcome.reason = UnreadReason::kOtherSize;
+        outcome.foundN = header.n;
+        outcome.foundBytes = header.dataSize;
+    } else {
+        outcome.reason = UnreadReason::kNotFound;
+    }
+}
+
+// How many of the item's sectors after `index` a record holds whole, each
+// track listed once.
+std::int32_t CountLaterPresent(d88image::D88Image& image, const PlanItem& item, std::int32_t index,
+                               std::int32_t sectors, std::int32_t wanted) {
+    const std::int32_t chunk = 128 << item.n;
+    std::uint8_t headers[kHeader * kListRoom];
+    std::int32_t listedTrack = -1;
+    std::int32_t count = 0;
+    std::int32_t present = 0;
+    for (std::int32_t i = index + 1; i < sectors; ++i) {
+        const d88image::SectorAddress at = SectorOf(item, i);
+        if (at.track != listedTrack) {
+            listedTrack = at.track;
+            count = ListTrack(image, at.track, headers, kListRoom);
+        }
+        const std::uint8_t* record = FindRecord(headers, count, at, false);
+        const std::int32_t need = wanted - i * chunk < chunk ? wanted - i * chunk : chunk;
+        present +=
+            record != nullptr && d88image::DecodeSectorHeader(record).dataSize >= need ? 1 : 0;
+    }
+    return present;
 }
 
 }  // namespace
@@ -61,7 +124,12 @@ ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8
         // short; the room past what was read holds it for a moment.
         outcome.held = image.ReadSector(at.track, at.c, at.h, at.r, at.n, buffer + outcome.got,
                                         outcome.needed);
-        outcome.reason = outcome.held == 0 ? UnreadReason::kNotFound : UnreadReason::kShortSector;
+        outcome.reason = UnreadReason::kShortSector;
+        if (outcome.held == 0) {
+            ExplainEmpty(image, outcome);
+        }
+        outcome.laterPresent =
+            CountLaterPresent(image, item, outcome.got / chunk, sectors, outcome.wanted);
     }
     // What was not read must not carry an earlier item's bytes into this one.
     std::memset(buffer + outcome.got, 0, static_cast<std::size_t>(left));

@@ -20,7 +20,9 @@ enum class UnreadReason {
     kNone,         // the item was read whole
     kCannotHold,   // ItemSectors lists nothing for it, or the buffer is too small
     kNoDisk,       // no disk is selected: the image has no disk 0
-    kNotFound,     // no record carries the sector's ID
+    kNoTrack,      // the sector's track holds no record: it is not in the image
+    kNotFound,     // no record carries the sector's C, H and R
+    kOtherSize,    // a record carries its C, H and R with another N
     kShortSector,  // the record holds fewer bytes than were wanted of it
 };
 
@@ -40,6 +42,12 @@ struct ItemOutcome {
     d88image::SectorAddress unread = {};
     std::int32_t held = 0;
     std::int32_t needed = 0;
+    // kOtherSize: the N of the record found instead, and its data size.
+    std::int32_t foundN = 0;
+    std::int32_t foundBytes = 0;
+    // How many of the item's sectors after the unread one the disk holds
+    // whole, though a run stops at the first it cannot read.
+    std::int32_t laterPresent = 0;
     // When every one of the `read` bytes has the same value (and there is at
     // least one), that value; otherwise -1.
     std::int32_t everyByte = -1;

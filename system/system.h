@@ -35,10 +35,14 @@ bool IsSameFile(const char* name, const char* image);
 bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
                  std::size_t* length);
 
-// Whether text written to standard output is shown as UTF-8: the locale's
-// character set on POSIX, the console's code page on Windows. Sets the
-// locale from the environment.
+// Whether text written to standard output is shown as UTF-8: on POSIX, a
+// locale named in LC_ALL, LC_CTYPE or LANG (the first that is set) whose
+// name says UTF-8, installed or not; on Windows, the console's code page.
 bool OutputTakesUtf8();
+
+// Whether the user's interface language is Japanese (Windows only; false
+// elsewhere, where the environment's locale says it).
+bool UserInterfaceIsJapanese();
 
 // Whether the stream is a console window (never on POSIX systems, whose
 // terminals take the bytes as they are).

@@ -1,12 +1,12 @@
 #include "system/system.h"
 
-#include <langinfo.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -48,8 +48,25 @@ FileStatus StatusOf(const char* path) {
 }
 
 bool OutputTakesUtf8() {
-    const char* codeset = std::setlocale(LC_ALL, "") != nullptr ? nl_langinfo(CODESET) : nullptr;
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    // As the C library picks the character set, but read from the names
+    // alone, so that a locale that is not installed still counts.
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (locale == nullptr && value != nullptr && value[0] != '\0') {
+            locale = value;
+        }
+    }
+    for (const char* at = locale; at != nullptr && *at != '\0'; ++at) {
+        if (strncasecmp(at, "utf-8", 5) == 0 || strncasecmp(at, "utf8", 4) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UserInterfaceIsJapanese() {
+    return false;
 }
 
 bool IsConsole(std::FILE*) {

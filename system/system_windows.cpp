@@ -92,6 +92,10 @@ bool OutputTakesUtf8() {
     return GetConsoleOutputCP() == CP_UTF8;
 }
 
+bool UserInterfaceIsJapanese() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
 bool IsConsole(std::FILE* stream) {
     DWORD mode = 0;
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -94,36 +94,46 @@ TEST(Command, OneRuleForOptionsAndPaths) {
     }
 }
 
-TEST(Command, ImageThatCannotBeOpenedIsReportedInShiftJis) {
+TEST(Command, ImageThatCannotBeOpenedIsReportedInShiftJisThenWithItsReason) {
     TempDir cwd;
     TempDir folder;
-    for (const std::string& path : {cwd.File("missing.d88"), folder.Path(), std::string(".")}) {
-        SCOPED_TRACE(path);
-        const RunResult run = RunD88Cut({D88CutPath(), path}, cwd.Path());
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {cwd.File("missing.d88"), "No such file or directory"},
+        {folder.Path(), "Is a directory"},
+        {".", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const RunResult run = RunD88Cut({D88CutPath(), c.path}, cwd.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, kOpenFailure);
+        EXPECT_EQ(run.err, kOpenFailure + "d88cut: cannot open " + c.path + ": " + c.reason + "\n");
         EXPECT_TRUE(cwd.List().empty());
     }
 }
 
-TEST(Command, ImageWithoutDisksCutsNothingAndSucceeds) {
+TEST(Command, ImageWithoutDisksCutsNothingAndFails) {
     const struct {
         const char* what;
         Bytes bytes;
+        const char* verdict;
     } cases[] = {
-        {"empty file", {}},
-        {"a partial header", Bytes(kDiskHeaderSize - 1, 0x41)},
-        {"a disk without tracks", BuildDisk(Disk{})},
+        {"empty file", {}, "the file is shorter than a disk header"},
+        {"a partial header", Bytes(kDiskHeaderSize - 1, 0x41),
+         "the file is shorter than a disk header"},
+        {"a disk without tracks", BuildDisk(Disk{}), "no track-table entry points inside the disk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir cwd;
         WriteFile(cwd.File("image.d88"), c.bytes);
         const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, NothingCutLine("image.d88"));
+        EXPECT_EQ(run.err, NotD88Line("image.d88", c.verdict));
         EXPECT_EQ(cwd.List(), std::vector<std::string>{"image.d88"});
     }
 }
@@ -211,11 +221,15 @@ TEST(Command, RefusesAnImageThatCannotBeReadAtAnyPosition) {
     const RunResult cut = RunD88Cut({"d88cut", "/dev/stdin"}, cwd.Path(), piped);
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.out, "");
-    EXPECT_EQ(cut.err, kOpenFailure);
+    EXPECT_EQ(cut.err, kOpenFailure +
+                           "d88cut: cannot open /dev/stdin: it is a pipe or a device; d88cut "
+                           "reads a saved file, so save the image first\n");
     const RunResult info = RunProgram(D88InfoPath(), {"d88info", "/dev/stdin"}, cwd.Path(), piped);
     EXPECT_EQ(info.status, 1);
     EXPECT_EQ(info.out, "");
-    EXPECT_EQ(info.err, "d88info: cannot open /dev/stdin: Illegal seek\n");
+    EXPECT_EQ(info.err,
+              "d88info: cannot open /dev/stdin: it is a pipe or a device; d88info reads a saved "
+              "file, so save the image first\n");
     EXPECT_TRUE(cwd.List().empty());
 }
 
@@ -267,8 +281,10 @@ TEST(Command, ConsoleLinesEndAsThePlatformsDo) {
     const RunResult usage = RunD88Cut({"d88cut"}, cwd.Path());
     EXPECT_EQ(usage.rawErr, "Usage: d88cut [d88file]" + newline);
     const RunResult missing = RunD88Cut({"d88cut", "missing.d88"}, cwd.Path());
-    // The Shift_JIS bytes go out as they are; only the line end changes.
-    EXPECT_EQ(missing.rawErr, kOpenFailure.substr(0, kOpenFailure.size() - 1) + newline);
+    // The Shift_JIS bytes go out as they are; only the line ends change.
+    EXPECT_EQ(missing.rawErr, kOpenFailure.substr(0, kOpenFailure.size() - 1) + newline +
+                                  "d88cut: cannot open missing.d88: No such file or directory" +
+                                  newline);
     const RunResult cut = RunD88Cut({"d88cut", "image.d88"}, cwd.Path());
     EXPECT_EQ(cut.rawOut.substr(0, 16 + newline.size()), "cutting ... PROG" + newline);
     EXPECT_EQ(ReadFile(cwd.File("PROG")).size(), 32768u);

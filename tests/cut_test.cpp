@@ -154,11 +154,13 @@ TEST(Cut, WritesEachItemThatCanBeRead) {
         const Bytes before = ReadFile(image);
         const RunResult run = RunD88Cut({D88CutPath(), image}, cwd.Path());
 
-        EXPECT_EQ(run.status, 0);
+        // A run that writes no file fails.
+        EXPECT_EQ(run.status, items.empty() ? 1 : 0);
         EXPECT_EQ(run.out, ProgressLines(items));
-        EXPECT_EQ(run.err, c.summary.empty()        ? ""
-                           : c.summary == "nothing" ? NothingCutLine(image)
-                                                    : NotWholeLine(image, c.summary));
+        EXPECT_EQ(run.err, c.summary.empty() ? ""
+                           : c.summary == "nothing"
+                               ? NotD88Line(image, "no track-table entry points inside the disk")
+                               : NotWholeLine(image, c.summary));
         std::vector<std::string> names;
         for (const Item& item : items) {
             names.push_back(item.name);
@@ -217,9 +219,14 @@ TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
          NotWholeLine("image.d88", "OP skipped (the OP here is from an earlier run)")},
         {"OP skipped, none before", BuildDisk(noOp), false,
          NotWholeLine("image.d88", "OP skipped")},
-        {"a PNG picture", png, false, NothingCutLine("image.d88")},
-        {"an empty file", {}, false, NothingCutLine("image.d88")},
-        {"text", Bytes(3000, 'a'), true, NothingCutLine("image.d88")},
+        {"a PNG picture", png, false,
+         NotD88Line("image.d88", "the file is shorter than a disk header")},
+        {"an empty file",
+         {},
+         false,
+         NotD88Line("image.d88", "the file is shorter than a disk header")},
+        {"text", Bytes(3000, 'a'), true,
+         NotD88Line("image.d88", "no track-table entry points inside the disk")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +236,8 @@ TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
             WriteFile(cwd.File("OP"), Bytes(10, 'x'));
         }
         const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
-        EXPECT_EQ(run.status, 0);
+        // A run that writes no file fails.
+        EXPECT_EQ(run.status, c.err.find("nothing was cut") == std::string::npos ? 0 : 1);
         EXPECT_EQ(run.err, c.err);
         if (c.olderOp) {
             EXPECT_EQ(ReadFile(cwd.File("OP")), Bytes(10, 'x'));

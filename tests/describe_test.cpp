@@ -69,7 +69,7 @@ TEST(Describe, FlagsEachRecordForWhatIsOddAboutIt) {
     }
     EXPECT_EQ(track.records[1].c, 9);
     EXPECT_EQ(track.records[1].status, kStatusDataCrcError);
-    EXPECT_EQ(track.records[1].deleted, kDeletedData);
+    EXPECT_EQ(track.records[1].deletedMark, kDeletedData);
     EXPECT_EQ(track.records[1].density, kSingleDensity);
     EXPECT_EQ(track.records[2].dataSize, 128);
     EXPECT_FALSE(track.idsAgree);
@@ -129,7 +129,7 @@ TEST(Describe, ReadsTheDiskHeaderThroughTheReader) {
     Bytes bytes = BuildImage({first, second});
     const ImageInfo info = Inspect(bytes);
     ASSERT_EQ(info.disks.size(), 2u);
-    EXPECT_EQ(info.verdict, nullptr);
+    EXPECT_EQ(info.verdict, d88plan::Verdict::kNone);
     EXPECT_STREQ(info.disks[0].mediaName, "2HD");
     EXPECT_EQ(info.disks[0].writeProtect, kWriteProtected);
     EXPECT_EQ(info.disks[0].sizeField, BuildDisk(first).size());

@@ -125,7 +125,7 @@ TEST(Info, HelpVersionAndAFileNamedLikeAnOption) {
     const RunResult named =
         RunProgram(D88InfoPath(), {"d88info", "--json", "--", "--help"}, cwd.Path());
     EXPECT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(named.out.rfind("{\n  \"format\": 1,", 0), 0u) << named.out;
+    EXPECT_EQ(named.out.rfind("{\n  \"format\": 2,", 0), 0u) << named.out;
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ TEST(Info, NamesEveryMediaType) {
     } cases[] = {
         {0x00, "disk 0: name \"M\", media 0x00 (2D)"},
         {0x10, "disk 0: name \"M\", media 0x10 (2DD)"},
-        {0x20, "disk 0: name \"M\", media 0x20 (2HD)"},
+        // Sixteen sectors of 256 bytes make a double-density track.
+        {0x20,
+         "disk 0: name \"M\", media 0x20 (2HD), but its records are laid out as 1D: 1 cylinder, "
+         "1 side, 16 \u00D7 256 bytes"},
         {0x30, "disk 0: name \"M\", media 0x30 (1D)"},
         {0x40, "disk 0: name \"M\", media 0x40 (1DD)"},
         {0x50, "disk 0: name \"M\", media 0x50"},
@@ -384,11 +387,10 @@ TEST(Info, SaysWhatD88CutWouldWriteOfEachItem) {
     const std::map<std::string, std::string> expected = {
         {"track 2 missing",
          "  PROG  32768 bytes, track 2 C 1 H 0 R 1 to track 9 C 4 H 1 R 16: skipped; "
-         "track 2 C 1 H 0 R 1 N 1 not found"},
+         "track 2 is not in the image; 112 later sectors of PROG are on the disk"},
         {"PROG stops at a missing track",
          "  PROG  32768 bytes, track 2 C 1 H 0 R 1 to track 9 C 4 H 1 R 16: cut short, 28672 of "
-         "32768 bytes read, the rest zeros; "
-         "track 9 C 4 H 1 R 1 N 1 not found"},
+         "32768 bytes read, the rest zeros; track 9 is not in the image"},
         {"the last sector of MUS06 missing",
          "  MUS06   768 bytes, track 27 C 13 H 1 R 12 to track 27 C 13 H 1 R 14: cut short, 512 of "
          "768 bytes read, the rest zeros; "
@@ -399,10 +401,11 @@ TEST(Info, SaysWhatD88CutWouldWriteOfEachItem) {
          "track 28 C 14 H 0 R 1 N 1 not found"},
         {"a first sector shorter than 256 bytes",
          "  MUS02   256 bytes, track 27 C 13 H 1 R 5 to track 27 C 13 H 1 R 5: skipped; track 27 C "
-         "13 H 1 R 5 N 1 holds only 255 of 256 bytes"},
+         "13 H 1 R 5 N 1 holds 255 of 256 bytes"},
         {"a first sector of the wrong size code",
          "  OP     3840 bytes, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15: skipped; track 29 "
-         "C 14 H 1 R 1 N 1 not found"},
+         "C 14 H 1 R 1: R 1 is there with N 2 (256 bytes); d88cut reads N 1; 14 later sectors of "
+         "OP are on the disk"},
     };
     struct Case {
         std::string what;

@@ -1,6 +1,7 @@
 // How one item is read, in process: the outcome, the reason, the bytes kept
 // and the first sector not read.
 #include "plan/item.h"
+#include "plan/said.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,8 @@ TEST_F(ReadItemTest, EachDamageGivesItsResultReasonBytesAndFirstUnreadSector) {
             EXPECT_EQ(outcome.result, damage.read == 0 ? ItemResult::kSkipped : ItemResult::kShort);
             EXPECT_EQ(outcome.wanted, length);
             EXPECT_EQ(outcome.read, damage.read);
-            EXPECT_EQ(outcome.reason,
-                      damage.shortSector ? UnreadReason::kShortSector : UnreadReason::kNotFound);
+            EXPECT_STREQ(d88words::CodeOf(d88plan::WordOf(outcome.reason)), damage.reason);
+            EXPECT_EQ(outcome.laterPresent, damage.laterPresent);
             EXPECT_EQ(outcome.unread.track, damage.unreadTrack);
             EXPECT_EQ(outcome.unread.r, damage.unreadR);
             EXPECT_EQ(outcome.unread.c, damage.unreadTrack / 2);
@@ -110,7 +111,7 @@ TEST_F(ReadItemTest, NoDiskAndItemsThatCannotBeHeld) {
     ASSERT_TRUE(image.Open(work.File("missing").c_str()) == false);
     const ItemOutcome noDisk =
         ReadItem(image, PlanItemNamed(plan, "OP"), buffer.data(), kCutBufferSize);
-    EXPECT_EQ(none.reason, UnreadReason::kNotFound);
+    EXPECT_EQ(none.reason, UnreadReason::kNoTrack);
     EXPECT_EQ(noDisk.result, ItemResult::kSkipped);
     EXPECT_EQ(noDisk.reason, UnreadReason::kNoDisk);
 

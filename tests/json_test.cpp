@@ -127,8 +127,8 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
     const int diskCount = report["diskCount"];
     EXPECT_EQ(lines.at(at++), std::to_string(diskCount) + (diskCount == 1 ? " disk" : " disks"));
     if (!report["verdict"].is_null()) {
-        EXPECT_EQ(lines.at(at++),
-                  "disk 0 does not look like a D88 image: " + report["verdict"].get<std::string>());
+        EXPECT_EQ(lines.at(at++), "disk 0 does not look like a D88 image: " +
+                                      report["verdict"]["text"].get<std::string>());
     }
     ASSERT_EQ(report["disks"].size(), static_cast<std::size_t>(diskCount));
     for (const Json& disk : report["disks"]) {
@@ -139,6 +139,11 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
             std::snprintf(expected, sizeof expected, "  track %3d: %s%zu record",
                           track["track"].get<int>(), track["cutOff"] ? "over " : "",
                           track["records"].size());
+            if (track["unformatted"]) {
+                EXPECT_TRUE(track["records"].empty());
+                std::snprintf(expected, sizeof expected, "  track %3d: unformatted",
+                              track["track"].get<int>());
+            }
             EXPECT_EQ(lines.at(at++).rfind(expected, 0), 0u) << expected;
         }
     }
@@ -219,21 +224,21 @@ TEST(Json, CarriesTheFactsBehindTheWords) {
         RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     ASSERT_EQ(run.status, 0);
     const Json report = Json::parse(run.out);
-    EXPECT_EQ(report["format"], 1);
+    EXPECT_EQ(report["format"], 2);
     EXPECT_EQ(report["verdict"], nullptr);
     EXPECT_EQ(report["disks"][0]["name"]["hex"], "8351815B8380");
     EXPECT_EQ(report["disks"][0]["name"]["text"], "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");
     const Json& op = report["items"][1];
     EXPECT_EQ(op["name"], "OP");
     EXPECT_EQ(op["outcome"], "skipped");
-    EXPECT_EQ(op["unread"]["reason"], "not found");
+    EXPECT_EQ(op["unread"]["reason"], "notFound");
     EXPECT_EQ(op["unread"]["sector"],
               Json::parse(R"({"track": 29, "c": 14, "h": 1, "r": 1, "n": 1})"));
     const Json& mus06 = report["items"][8];
     EXPECT_EQ(mus06["name"], "MUS06");
     EXPECT_EQ(mus06["outcome"], "short");
     EXPECT_EQ(mus06["read"], 512);
-    EXPECT_EQ(mus06["unread"]["reason"], "short sector");
+    EXPECT_EQ(mus06["unread"]["reason"], "shortSector");
     EXPECT_EQ(mus06["unread"]["held"], 255);
     EXPECT_EQ(mus06["unread"]["needed"], 256);
     EXPECT_EQ(report["items"][0]["outcome"], "whole");

@@ -68,6 +68,11 @@ void StartAndWait(const std::string& program, const std::vector<std::string>& ar
                 _exit(127);
             }
         }
+        // No locale of the test's own: the programs speak English and take
+        // the terminal for one that is not UTF-8, unless the test says otherwise.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG", "LANGUAGE"}) {
+            unsetenv(name);
+        }
         for (const std::string& setting : options.environment) {
             putenv(const_cast<char*>(setting.c_str()));
         }

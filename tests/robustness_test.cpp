@@ -102,8 +102,9 @@ TEST(Robustness, HostileImagesEndAndCutOnlyWhatIsThere) {
         TempDir cwd;
         WriteFile(cwd.File("hostile.d88"), HostileImage(1 << 20, c.kind));
         const RunResult run = RunD88Cut({D88CutPath(), "hostile.d88"}, cwd.Path());
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, c.cuts ? "" : NothingCutLine("hostile.d88"));
+        EXPECT_EQ(run.status, c.cuts ? 0 : 1);
+        EXPECT_EQ(run.err,
+                  c.cuts ? "" : NotD88Line("hostile.d88", "no track holds a readable record"));
         if (c.cuts) {
             EXPECT_EQ(cwd.List().size(), 13u);
             Bytes op;

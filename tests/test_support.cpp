@@ -83,26 +83,27 @@ const std::vector<ExpectedItem>& ExpectedPlan() {
 const std::vector<Damage>& Damages() {
     using d88builder::Disk;
     static const std::vector<Damage> damages = {
-        {"track 2 missing", [](Disk& d) { d.tracks.erase(2); }, "PROG", 0, 2, 1, false, 0},
+        {"track 2 missing", [](Disk& d) { d.tracks.erase(2); }, "PROG", 0, 2, 1, "noTrack", 0, 112},
         {"PROG stops at a missing track", [](Disk& d) { d.tracks.erase(9); }, "PROG", 28672, 9, 1,
-         false, 0},
+         "noTrack", 0, 0},
         // The last sector of MUS06, whose place must come out as zeros, not
         // as what MUS05 left in the buffer.
         {"the last sector of MUS06 missing", [](Disk& d) { MustRemove(d, 27, 14); }, "MUS06", 512,
-         27, 14, false, 0},
+         27, 14, "notFound", 0, 0},
         {"MUS07 missing its sector on track 28", [](Disk& d) { MustRemove(d, 28, 1); }, "MUS07",
-         512, 28, 1, false, 0},
+         512, 28, 1, "notFound", 0, 0},
         {"a first sector shorter than 256 bytes",
-         [](Disk& d) { MustFind(d, 27, 5).data.resize(255); }, "MUS02", 0, 27, 5, true, 255},
+         [](Disk& d) { MustFind(d, 27, 5).data.resize(255); }, "MUS02", 0, 27, 5, "shortSector",
+         255, 0},
         {"a first sector of the wrong size code", [](Disk& d) { MustFind(d, 29, 1).n = 2; }, "OP",
-         0, 29, 1, false, 0},
+         0, 29, 1, "otherSize", 0, 14},
     };
     return damages;
 }
 
-std::string NothingCutLine(const std::string& image) {
-    return "d88cut: nothing was cut; " + image + " may not be a D88 image; d88info " + image +
-           " tells why\n";
+std::string NotD88Line(const std::string& image, const std::string& verdict) {
+    return "d88cut: nothing was cut; " + image + " does not look like a D88 image: " + verdict +
+           "; d88info " + image + " tells more\n";
 }
 
 std::string NotWholeLine(const std::string& image, const std::string& items) {

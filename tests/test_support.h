@@ -91,19 +91,22 @@ struct Damage {
     std::string item;
     // The item's bytes that are read; 0 when it is skipped.
     int read;
-    // The first sector not read, and whether its record is there but short
-    // (holding `held` bytes) rather than missing.
+    // The first sector not read, the code of the reason d88info gives, for
+    // "shortSector" the bytes its record holds, and how many of the item's
+    // later sectors the disk holds.
     int unreadTrack;
     int unreadR;
-    bool shortSector;
+    const char* reason;
     int held;
+    int laterPresent;
 };
 const std::vector<Damage>& Damages();
 
 // What d88cut says on standard error after a run on `image` that cut
-// nothing, and after one in which only `items` (as "PROG skipped, MUS06 cut
-// short (...)") were not cut whole.
-std::string NothingCutLine(const std::string& image);
+// nothing because it is no D88 image, for the verdict's words; and after one
+// in which only `items` (as "PROG skipped, MUS06 cut short (...)") were not
+// cut whole.
+std::string NotD88Line(const std::string& image, const std::string& verdict);
 std::string NotWholeLine(const std::string& image, const std::string& items);
 
 struct RunResult {

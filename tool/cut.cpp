@@ -1,9 +1,10 @@
 #include "tool/cut.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "console/console.h"
+#include "plan/disk.h"
+#include "plan/said.h"
 #include "system/system.h"
 
 namespace d88cut {
@@ -12,21 +13,60 @@ using d88plan::ItemOutcome;
 using d88plan::ItemResult;
 using d88plan::Plan;
 using d88plan::PlanItem;
+using d88words::Line;
+using d88words::Word;
 
 d88image::D88Image g_image;
 std::uint8_t g_cutBuffer[d88plan::kCutBufferSize];
 std::FILE* g_outFile = nullptr;
 bool g_writeFailed = false;
+d88words::Language g_language = d88words::Language::kEnglish;
 
 namespace {
 
 void ReportWriteFailure(const char* name, int error, bool keptEarlier) {
     // Progress lines first, so that one stream of both reads in order.
     std::fflush(stdout);
-    std::fprintf(stderr, "d88cut: cannot write %s: %s%s%s%s\n", name, std::strerror(error),
-                 keptEarlier ? "; the " : "", keptEarlier ? name : "",
-                 keptEarlier ? " already here is unchanged" : "");
+    Line line;
+    line.Say(g_language, keptEarlier ? Word::kCutCannotWriteKept : Word::kCutCannotWrite,
+             {{"name", name}, {"reason", d88console::ErrorText(error, g_language)}});
+    d88console::WriteLine(stderr, line);
     g_writeFailed = true;
+}
+
+// Why nothing was cut: the image is no D88 disk; or disk 0 holds none of
+// the items' sectors, and what it does hold; or none of their first ones.
+void SayNothingCut(Line& line, const char* image, const char* path, const ItemOutcome* outcomes,
+                   std::int32_t count) {
+    const d88plan::Verdict verdict = d88plan::JudgeImage(g_image, d88system::StatusOf(image).size);
+    if (verdict != d88plan::Verdict::kNone) {
+        line.Say(g_language, Word::kCutNotD88,
+                 {{"path", path},
+                  {"verdict", d88words::Template(g_language, d88plan::WordOf(verdict))}});
+        return;
+    }
+    bool anyHeld = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        anyHeld = anyHeld || outcomes[i].laterPresent > 0;
+    }
+    const d88plan::Layout layout = d88plan::DiskLayout(g_image);
+    if (anyHeld || !layout.present) {
+        line.Say(g_language, Word::kCutNoFirstSector, {{"path", path}});
+        return;
+    }
+    const Word cylinders = layout.cylinders == 1 ? Word::kCountCylinder : Word::kCountCylinders;
+    const Word sides = layout.sides == 1 ? Word::kCountSide : Word::kCountSides;
+    Line cylinderWords;
+    Line sideWords;
+    cylinderWords.Say(g_language, cylinders, {{"n", layout.cylinders}});
+    sideWords.Say(g_language, sides, {{"n", layout.sides}});
+    line.Say(g_language, Word::kCutNoItemSector,
+             {{"path", path},
+              {"kind", layout.kind},
+              {"cylinders", cylinderWords.Text()},
+              {"sides", sideWords.Text()},
+              {"sectors", layout.sectorsPerTrack},
+              {"bytes", layout.sectorBytes}});
 }
 
 // A dot name that holds the item's name, so nobody takes a leftover for the
@@ -110,31 +150,32 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
         return;
     }
     const d88console::ShellWord word(image);
+    Line line;
     if (skipped == plan.count) {
-        std::fprintf(out,
-                     "d88cut: nothing was cut; %s may not be a D88 image; d88info %s tells why\n",
-                     word.Text(), word.Text());
+        SayNothingCut(line, image, word.Text(), outcomes, plan.count);
+        d88console::WriteLine(out, line);
         return;
     }
-    std::fputs("d88cut: not every item was cut whole:", out);
-    const char* between = " ";
+    Line items;
     for (std::int32_t i = 0; i < plan.count; ++i) {
         const ItemOutcome& outcome = outcomes[i];
-        const char* name = plan.items[i].name;
-        if (outcome.result == ItemResult::kSkipped) {
-            std::fprintf(out, "%s%s skipped", between, name);
-            if (earlier[i]) {
-                std::fprintf(out, " (the %s here is from an earlier run)", name);
-            }
-        } else if (outcome.result == ItemResult::kShort) {
-            std::fprintf(out, "%s%s cut short (%d of %d bytes read, the rest zeros)", between, name,
-                         static_cast<int>(outcome.read), static_cast<int>(plan.items[i].length));
-        } else {
+        const PlanItem& item = plan.items[i];
+        if (outcome.result == ItemResult::kWhole) {
             continue;
         }
-        between = ", ";
+        if (items.Size() > 0) {
+            items.Say(g_language, Word::kCutBetween);
+        }
+        if (outcome.result == ItemResult::kSkipped) {
+            items.Say(g_language, earlier[i] ? Word::kCutItemEarlier : Word::kCutItemSkipped,
+                      {{"name", item.name}});
+        } else {
+            items.Say(g_language, Word::kCutItemShort,
+                      {{"name", item.name}, {"read", outcome.read}, {"length", item.length}});
+        }
     }
-    std::fprintf(out, "; d88info %s tells why\n", word.Text());
+    line.Say(g_language, Word::kCutNotWhole, {{"items", items.Text()}, {"path", word.Text()}});
+    d88console::WriteLine(out, line);
 }
 
 }  // namespace d88cut

@@ -8,6 +8,7 @@
 #include "d88image/d88image.h"
 #include "plan/item.h"
 #include "plan/plan.h"
+#include "words/words.h"
 
 namespace d88cut {
 
@@ -23,6 +24,9 @@ extern std::FILE* g_outFile;
 // Set once an output file could not be created, written or closed.
 extern bool g_writeFailed;
 
+// The language of the run's messages to the user.
+extern d88words::Language g_language;
+
 // Reads the item from g_image and, unless it is skipped, prints its progress
 // line and writes its `length` bytes to the file of the item's name in the
 // current directory. The bytes go into a new temporary file there first,
@@ -33,8 +37,9 @@ extern bool g_writeFailed;
 d88plan::ItemOutcome CutItem(const d88plan::PlanItem& item);
 
 // After a run in which not every item was cut whole, one line to `out` that
-// names each such item and what became of it, or that nothing was cut at
-// all, and points to d88info. `earlier[i]` says that a file of item i's name
+// names each such item and what became of it, or, when nothing was cut at
+// all, why: the image is not a D88 image, or what disk 0 holds instead; and
+// points to d88info. `earlier[i]` says that a file of item i's name
 // stood in the folder, so a skipped item's file is from an earlier run.
 // Nothing when every item was cut whole.
 void PrintRunSummary(std::FILE* out, const char* image, const d88plan::Plan& plan,

@@ -1,6 +1,7 @@
 // d88cut: cuts PROG, OP and MUS00 to MUS09 out of disk 0 of a D88 image.
 #include "tool/run_d88cut.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -14,10 +15,26 @@ namespace {
 
 using d88plan::ItemResult;
 
-// "ファイルをオープンできません.\n" in Shift_JIS.
+// "ファイルをオープンできません.\n" in Shift_JIS, and in UTF-8.
 constexpr char kOpenFailure[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
     "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.\n";
+constexpr char kOpenFailureUtf8[] =
+    "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA"
+    "\xE3\x83\xBC\xE3\x83\x97\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE"
+    "\xE3\x81\x9B\xE3\x82\x93.\n";
+
+// The sentence in the encoding of the user's terminal: a Windows console is
+// given the text, a UTF-8 locale its UTF-8, any other its Shift_JIS; then
+// the path and the reason, in the user's language.
+void ReportOpenFailure(const char* path, int error) {
+    if (d88system::IsConsole(stderr)) {
+        d88system::WriteConsoleText(stderr, kOpenFailureUtf8, sizeof kOpenFailureUtf8 - 1);
+    } else {
+        std::fputs(d88system::OutputTakesUtf8() ? kOpenFailureUtf8 : kOpenFailure, stderr);
+    }
+    d88console::ReportOpenFailure("d88cut", path, error, g_language);
+}
 
 constexpr char kHelp[] =
     "Cuts PROG, OP and MUS00 to MUS09 out of the first disk of a D88 floppy-disk\n"
@@ -35,12 +52,13 @@ int Run(int argc, char* argv[], std::int32_t& cut) {
     if (answered >= 0) {
         return answered;
     }
+    g_language = d88console::UserLanguage();
     if (!g_image.Open(line.path)) {
-        std::fputs(kOpenFailure, stderr);
+        ReportOpenFailure(line.path, errno);
         return 1;
     }
-    // The result is ignored on purpose: without disk 0 no sector reads, every
-    // item is skipped, and that is still a run that did its job.
+    // The result is ignored on purpose: without disk 0 no sector reads,
+    // every item is skipped, and the summary says why.
     g_image.SelectDisk(0);
     g_image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
 
@@ -48,10 +66,9 @@ int Run(int argc, char* argv[], std::int32_t& cut) {
     // An item's file must never replace the image it is cut from.
     for (std::int32_t i = 0; i < plan.count; ++i) {
         if (d88system::IsSameFile(plan.items[i].name, line.path)) {
-            std::fprintf(stderr,
-                         "d88cut: %s in this folder is the image itself, which cutting would "
-                         "replace; run d88cut in another folder\n",
-                         plan.items[i].name);
+            d88words::Line said;
+            said.Say(g_language, d88words::Word::kCutSameFile, {{"name", plan.items[i].name}});
+            d88console::WriteLine(stderr, said);
             return 1;
         }
     }
@@ -68,7 +85,8 @@ int Run(int argc, char* argv[], std::int32_t& cut) {
     // The progress lines are part of the result: losing them is a failure.
     const bool outputWritten = d88console::FinishOutput("d88cut");
     PrintRunSummary(stderr, line.path, plan, outcomes, earlier);
-    return g_writeFailed || !outputWritten ? 1 : 0;
+    // A run that wrote no file failed, whatever the reason.
+    return g_writeFailed || !outputWritten || cut == 0 ? 1 : 0;
 }
 
 }  // namespace

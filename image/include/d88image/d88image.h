@@ -141,6 +141,9 @@ public:
     bool ReadDiskHeader(std::int32_t index, std::uint8_t* header);
     // Empty when no disk is selected; changes with the next SelectDisk.
     const char* GetDiskName() const;
+    // False when no zero byte ends the selected disk's name within its
+    // 17-byte field, as some tools write it; its name is then cut at 16.
+    bool IsNameTerminated() const;
     // -1 when no disk is selected.
     std::int32_t GetMediaType() const;
     // The selected disk's write-protect byte; -1 when no disk is selected.
@@ -208,6 +211,7 @@ private:
     std::int32_t mediaType;
     std::int32_t writeProtect;
     char diskName[kDiskNameSize + 1];
+    bool nameTerminated;
 };
 
 }  // namespace d88image

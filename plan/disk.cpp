@@ -1,0 +1,171 @@
+#include "plan/disk.h"
+
+namespace d88plan {
+
+using d88image::D88Image;
+using d88image::SectorHeader;
+
+namespace {
+
+constexpr std::int32_t kHeader = d88image::kSectorHeaderSize;
+// More than any walk of the reader finds: each ID is one of 256 R values.
+constexpr std::int32_t kWalkRoom = 257;
+
+std::uint32_t IdOf(const SectorHeader& header) {
+    return static_cast<std::uint32_t>(header.c) << 24 | static_cast<std::uint32_t>(header.h) << 16 |
+           static_cast<std::uint32_t>(header.r) << 8 | header.n;
+}
+
+// Whether a read of the track yields a byte of any record: the records a
+// read walk reaches (it stops at a count of 0, and after the record that
+// ends the count), the first of each ID, with data. Data lies in record
+// order, so once one such record cannot be read, none after it can.
+bool TrackYieldsData(D88Image& image, std::int32_t track) {
+    std::uint8_t headers[kHeader * kWalkRoom];
+    const std::int32_t count = ListTrack(image, track, headers, kWalkRoom);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const SectorHeader header = d88image::DecodeSectorHeader(headers + kHeader * i);
+        if (header.sectorCount == 0) {
+            return false;
+        }
+        bool earlier = false;
+        for (std::int32_t k = 0; k < i && !earlier; ++k) {
+            earlier = IdOf(d88image::DecodeSectorHeader(headers + kHeader * k)) == IdOf(header);
+        }
+        if (header.dataSize > 0 && !earlier) {
+            std::uint8_t data;
+            return image.ReadSector(track, header.c, header.h, header.r, header.n, &data, 1) == 1;
+        }
+        if (i == header.sectorCount - 1) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Verdict JudgeImage(D88Image& image, std::int64_t fileSize) {
+    if (image.GetDiskCount() == 0) {
+        return Verdict::kShortFile;
+    }
+    if (!image.SelectDisk(0)) {
+        return Verdict::kHeaderGone;
+    }
+    const std::uint32_t size = image.GetDiskSize();
+    if (size < static_cast<std::uint32_t>(d88image::kDiskHeaderSize)) {
+        return Verdict::kSizeBelowHeader;
+    }
+    // A disk cut off at its end is still a disk: what counts is the part of
+    // it that the file holds.
+    const std::int64_t end =
+        fileSize >= 0 && fileSize < static_cast<std::int64_t>(size) ? fileSize : size;
+    bool inside = false;
+    for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
+        const std::int64_t offset = image.GetTrackOffset(track);
+        inside = inside || (offset >= d88image::kDiskHeaderSize && offset < end);
+    }
+    if (!inside) {
+        return Verdict::kNoTrackInside;
+    }
+    for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
+        if (TrackYieldsData(image, track)) {
+            return Verdict::kNone;
+        }
+    }
+    return Verdict::kNoReadableRecord;
+}
+
+std::int32_t ListTrack(D88Image& image, std::int32_t track, std::uint8_t* headers,
+                       std::int32_t room) {
+    const std::int64_t start = image.GetTrackOffset(track);
+    if (start == 0 || room <= 0) {
+        return 0;
+    }
+    // The next track in the file starts at the lowest offset past this one.
+    std::int64_t end = image.GetDiskSize();
+    for (std::int32_t other = 0; other < d88image::kMaxTracks; ++other) {
+        const std::int64_t offset = image.GetTrackOffset(other);
+        end = offset > start && offset < end ? offset : end;
+    }
+    const std::int32_t listed = image.ReadSectorHeaders(track, headers, kHeader * room) / kHeader;
+    std::int64_t at = start;
+    std::int32_t count = 0;
+    while (count < listed && at < end) {
+        at += kHeader + d88image::DecodeSectorHeader(headers + kHeader * count).dataSize;
+        ++count;
+    }
+    return count;
+}
+
+bool IsUnformatted(const SectorHeader& first) {
+    return first.sectorCount == 0 && first.dataSize == 0;
+}
+
+Layout DiskLayout(D88Image& image) {
+    // Each formatted track's shape: its number of records and the data size
+    // of its first.
+    std::int32_t shapes[d88image::kMaxTracks][2];
+    std::int32_t formatted = 0;
+    Layout layout;
+    for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
+        std::uint8_t headers[kHeader * kWalkRoom];
+        const std::int32_t count = ListTrack(image, track, headers, kWalkRoom);
+        const SectorHeader first = d88image::DecodeSectorHeader(headers);
+        if (count == 0 || IsUnformatted(first)) {
+            continue;
+        }
+        shapes[formatted][0] = count;
+        shapes[formatted][1] = first.dataSize;
+        ++formatted;
+        layout.cylinders = track / 2 + 1;
+        layout.sides = track % 2 == 1 || layout.sides == 2 ? 2 : 1;
+    }
+    std::int32_t most = 0;
+    for (std::int32_t i = 0; i < formatted; ++i) {
+        std::int32_t same = 0;
+        for (std::int32_t k = 0; k < formatted; ++k) {
+            same += shapes[k][0] == shapes[i][0] && shapes[k][1] == shapes[i][1] ? 1 : 0;
+        }
+        if (same > most) {
+            most = same;
+            layout.sectorsPerTrack = shapes[i][0];
+            layout.sectorBytes = shapes[i][1];
+        }
+    }
+    layout.present = formatted > 0;
+    // A high-density track holds some 10 KB; a double-density one at most 6.
+    const bool high = layout.sectorsPerTrack * layout.sectorBytes >= 6144;
+    const bool many = layout.cylinders > 42;
+    layout.kind = !layout.present     ? nullptr
+                  : layout.sides == 1 ? (many ? "1DD" : "1D")
+                  : high              ? "2HD"
+                  : many              ? "2DD"
+                                      : "2D";
+    return layout;
+}
+
+const char* MediaName(std::int32_t mediaType) {
+    switch (mediaType) {
+        case d88image::kMedia2D: return "2D";
+        case d88image::kMedia2DD: return "2DD";
+        case d88image::kMedia2HD: return "2HD";
+        case d88image::kMedia1D: return "1D";
+        case d88image::kMedia1DD: return "1DD";
+        default: return nullptr;
+    }
+}
+
+bool MediaAgrees(std::int32_t mediaType, const Layout& layout) {
+    const char* media = MediaName(mediaType);
+    if (!layout.present || media == nullptr) {
+        return !layout.present;
+    }
+    // "2D" and "1D" have some 40 cylinders; the others 77 to 80.
+    const bool fewCylinders = media[2] == '\0';
+    const bool sidesAgree = layout.cylinders == 1 || (layout.sides == 1) == (media[0] == '1');
+    return (layout.kind[1] == 'H') == (media[1] == 'H') && sidesAgree &&
+           !(fewCylinders && layout.cylinders > 42);
+}
+
+}  // namespace d88plan

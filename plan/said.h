@@ -1,0 +1,15 @@
+#pragma once
+// The words of each judgement of the plan and the disk: the code a verdict
+// or a reason has in the word table.
+
+#include "plan/disk.h"
+#include "plan/item.h"
+#include "words/words.h"
+
+namespace d88plan {
+
+d88words::Word WordOf(Verdict verdict);
+// The reason's words in d88info's item line; its code is the JSON's reason.
+d88words::Word WordOf(UnreadReason reason);
+
+}  // namespace d88plan

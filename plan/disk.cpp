@@ -102,21 +102,43 @@ bool IsUnformatted(const SectorHeader& first) {
     return first.sectorCount == 0 && first.dataSize == 0;
 }
 
+namespace {
+
+// The data size most records of the list share; the first such on a tie.
+std::int32_t CommonSize(const std::uint8_t* headers, std::int32_t count) {
+    std::int32_t size = 0;
+    std::int32_t most = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t candidate = d88image::DecodeSectorHeader(headers + kHeader * i).dataSize;
+        std::int32_t same = 0;
+        for (std::int32_t k = 0; k < count; ++k) {
+            same +=
+                d88image::DecodeSectorHeader(headers + kHeader * k).dataSize == candidate ? 1 : 0;
+        }
+        if (same > most) {
+            most = same;
+            size = candidate;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
 Layout DiskLayout(D88Image& image) {
     // Each formatted track's shape: its number of records and the data size
-    // of its first.
+    // most of them share.
     std::int32_t shapes[d88image::kMaxTracks][2];
     std::int32_t formatted = 0;
     Layout layout;
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
         std::uint8_t headers[kHeader * kWalkRoom];
         const std::int32_t count = ListTrack(image, track, headers, kWalkRoom);
-        const SectorHeader first = d88image::DecodeSectorHeader(headers);
-        if (count == 0 || IsUnformatted(first)) {
+        if (count == 0 || IsUnformatted(d88image::DecodeSectorHeader(headers))) {
             continue;
         }
         shapes[formatted][0] = count;
-        shapes[formatted][1] = first.dataSize;
+        shapes[formatted][1] = CommonSize(headers, count);
         ++formatted;
         layout.cylinders = track / 2 + 1;
         layout.sides = track % 2 == 1 || layout.sides == 2 ? 2 : 1;
@@ -166,6 +188,12 @@ bool MediaAgrees(std::int32_t mediaType, const Layout& layout) {
     const bool sidesAgree = layout.cylinders == 1 || (layout.sides == 1) == (media[0] == '1');
     return (layout.kind[1] == 'H') == (media[1] == 'H') && sidesAgree &&
            !(fewCylinders && layout.cylinders > 42);
+}
+
+const char* KindOf(std::int32_t mediaType, const Layout& layout) {
+    const char* media = MediaName(mediaType);
+    return media != nullptr && layout.present && MediaAgrees(mediaType, layout) ? media
+                                                                                : layout.kind;
 }
 
 }  // namespace d88plan

@@ -57,4 +57,8 @@ const char* MediaName(std::int32_t mediaType);
 // than the media has. True when there is no layout to disagree with.
 bool MediaAgrees(std::int32_t mediaType, const Layout& layout);
 
+// What media the disk is: the media byte's name where it fits the layout,
+// the layout's kind otherwise; null when there is no layout.
+const char* KindOf(std::int32_t mediaType, const Layout& layout);
+
 }  // namespace d88plan

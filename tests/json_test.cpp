@@ -206,11 +206,87 @@ TEST(Json, AgreesWithTheTextReportAndItsSchema) {
         {"64 disks", BuildImage(std::vector<Disk>(64, PlanDisk()))},
         {"a PNG picture", png},
         {"an empty file", {}},
+        {"2HD sectors under a 2D media byte", TwoHdUnder2dMedia()},
+        {"zero-filled track slots", BlankTrackSlots()},
+        {"dataless records first", DatalessRecordsFirst()},
+        {"cut off inside track 2", CutOffInsideTrack2()},
+        {"a name without a terminator", NameWithoutTerminator()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectJsonAgreesWithText(c.image);
     }
+}
+
+Json Report(const Bytes& image) {
+    TempDir work;
+    WriteFile(work.File("image.d88"), image);
+    const RunResult run =
+        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+    EXPECT_EQ(run.status, 0);
+    return Json::parse(run.out);
+}
+
+TEST(Json, GivesTheLayoutTheMediaAndTheReasonsAsCodes) {
+    const Json twoHd = Report(TwoHdUnder2dMedia());
+    const Json& disk = twoHd["disks"][0];
+    EXPECT_EQ(disk["layout"], Json::parse(R"({"kind": "2HD", "cylinders": 77, "sides": 2,
+                                              "sectorsPerTrack": 8, "sectorBytes": 1024})"));
+    EXPECT_EQ(disk["mediaAgrees"], false);
+    const Json& op = twoHd["items"][1]["unread"];
+    EXPECT_EQ(op["reason"], "otherSize");
+    EXPECT_EQ(op["foundN"], 3);
+
+    const Json single = Report(SingleSidedAtEvenIndices());
+    EXPECT_EQ(single["disks"][0]["layout"]["sides"], 1);
+    EXPECT_EQ(single["disks"][0]["layout"]["kind"], "1D");
+    EXPECT_EQ(single["disks"][0]["mediaAgrees"], false);
+    const Json& prog = single["items"][0]["unread"];
+    EXPECT_EQ(prog["reason"], "noTrack");
+    EXPECT_EQ(prog["laterPresent"], 48);
+    EXPECT_EQ(prog["foundN"], nullptr);
+
+    const Json blank = Report(BlankTrackSlots());
+    EXPECT_EQ(blank["disks"][0]["mediaAgrees"], true);
+    const Json& tracks = blank["disks"][0]["tracks"];
+    ASSERT_EQ(tracks.size(), 84u);
+    EXPECT_EQ(tracks[79]["unformatted"], false);
+    EXPECT_EQ(tracks[80]["unformatted"], true);
+    EXPECT_EQ(tracks[80]["records"], Json::array());
+
+    const Json dataless = Report(DatalessRecordsFirst());
+    EXPECT_EQ(dataless["verdict"], nullptr);
+    EXPECT_EQ(dataless["disks"][0]["tracks"][0]["records"][0]["marks"], Json::array({"oddSize"}));
+    EXPECT_EQ(dataless["disks"][0]["layout"]["sectorBytes"], 256);
+
+    Disk empty = PlanDisk();
+    MustFind(empty, 29, 1).data.clear();
+    const Json zero = Report(BuildDisk(empty));
+    EXPECT_EQ(zero["items"][1]["unread"]["reason"], "shortSector");
+    EXPECT_EQ(zero["items"][1]["unread"]["held"], 0);
+
+    EXPECT_EQ(Report(NameWithoutTerminator())["disks"][0]["name"]["terminated"], false);
+    EXPECT_EQ(Report(BuildDisk(PlanDisk()))["disks"][0]["name"]["terminated"], true);
+
+    const Json notD88 = Report(Bytes(100, 'x'));
+    EXPECT_EQ(notD88["verdict"], Json::parse(R"({"code": "shortFile",
+                                                "text": "the file is shorter than a disk header"})"));
+}
+
+TEST(Json, MarksEachRecordWithTheCodesOfWhatIsOdd) {
+    Disk disk;
+    disk.tracks[0] = {Record(0, 0, 1, 1, Bytes(256)), Record(0, 0, 1, 1, Bytes(256))};
+    disk.tracks[0][0].status = 0xB0;
+    disk.tracks[0][0].density = 0x40;
+    disk.tracks[0][1].deleted = 0x10;
+    disk.tracks[0][1].c = 7;
+    disk.tracks[0].push_back(Record(0, 0, 2, 1, Bytes(100)));
+    disk.tracks[0].back().status = 0x10;
+    const Json report = Report(BuildDisk(disk));
+    const Json& records = report["disks"][0]["tracks"][0]["records"];
+    EXPECT_EQ(records[0]["marks"], Json::array({"error", "fm"}));
+    EXPECT_EQ(records[1]["marks"], Json::array({"deleted", "foreignId"}));
+    EXPECT_EQ(records[2]["marks"], Json::array({"deleted", "oddSize"}));
 }
 
 TEST(Json, CarriesTheFactsBehindTheWords) {

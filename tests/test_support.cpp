@@ -101,6 +101,70 @@ const std::vector<Damage>& Damages() {
     return damages;
 }
 
+Bytes TwoHdUnder2dMedia() {
+    d88builder::Disk disk;
+    disk.mediaType = 0x00;
+    for (int track = 0; track < 154; ++track) {
+        for (int r = 1; r <= 8; ++r) {
+            disk.tracks[track].push_back(d88builder::Record(
+                track / 2, track % 2, r, 3, d88builder::SectorData(track, r, 1024)));
+        }
+    }
+    return d88builder::BuildDisk(disk);
+}
+
+Bytes OnlyTrackZero() {
+    d88builder::Disk disk;
+    disk.tracks[0] = d88builder::StandardTrack(0);
+    return d88builder::BuildDisk(disk);
+}
+
+Bytes BlankTrackSlots() {
+    d88builder::Disk disk = d88builder::Standard2D();
+    const std::uint32_t end = static_cast<std::uint32_t>(d88builder::BuildDisk(disk).size());
+    constexpr std::uint32_t kBlank = 6250;
+    for (int slot = 0; slot < 4; ++slot) {
+        disk.trackOffsets[80 + slot] = end + kBlank * static_cast<std::uint32_t>(slot);
+    }
+    disk.diskSize = end + 4 * kBlank;
+    Bytes bytes = d88builder::BuildDisk(disk);
+    bytes.resize(end + 4 * kBlank, 0);
+    return bytes;
+}
+
+Bytes DatalessRecordsFirst() {
+    d88builder::Disk disk = d88builder::PlanDisk();
+    for (auto& [index, track] : disk.tracks) {
+        for (int k = 0; k < 3; ++k) {
+            track.insert(track.begin(), d88builder::Record(index / 2, index % 2, 0xF0 + k, 1));
+        }
+    }
+    return d88builder::BuildDisk(disk);
+}
+
+Bytes SingleSidedAtEvenIndices() {
+    d88builder::Disk disk;
+    for (int track = 0; track < 80; track += 2) {
+        disk.tracks[track] = d88builder::StandardTrack(track);
+    }
+    return d88builder::BuildDisk(disk);
+}
+
+Bytes CutOffInsideTrack2() {
+    const d88builder::Disk disk = d88builder::Standard2D();
+    Bytes bytes = d88builder::BuildDisk(disk);
+    bytes.resize(d88builder::TrackOffset(disk, 2) + 100);
+    return bytes;
+}
+
+Bytes NameWithoutTerminator() {
+    d88builder::Disk disk = d88builder::PlanDisk();
+    disk.name = "ABCDEFGHIJKLMNOP";
+    Bytes bytes = d88builder::BuildDisk(disk);
+    bytes[16] = 'Q';
+    return bytes;
+}
+
 std::string NotD88Line(const std::string& image, const std::string& verdict) {
     return "d88cut: nothing was cut; " + image + " does not look like a D88 image: " + verdict +
            "; d88info " + image + " tells more\n";

@@ -62,7 +62,7 @@ void SayNothingCut(Line& line, const char* image, const char* path, const ItemOu
     sideWords.Say(g_language, sides, {{"n", layout.sides}});
     line.Say(g_language, Word::kCutNoItemSector,
              {{"path", path},
-              {"kind", layout.kind},
+              {"kind", d88plan::KindOf(g_image.GetMediaType(), layout)},
               {"cylinders", cylinderWords.Text()},
               {"sides", sideWords.Text()},
               {"sectors", layout.sectorsPerTrack},

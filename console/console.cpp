@@ -49,19 +49,28 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const char* programNam
     return line;
 }
 
+namespace {
+
+// "Usage: PROGRAM OPERANDS", the same in every language.
+d88words::Line UsageLine(const char* program, const char* operands) {
+    d88words::Line line;
+    line.Add("Usage: ").Add(program).Add(" ").Add(operands);
+    return line;
+}
+
+}  // namespace
+
 int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char* operands,
                            const char* help) {
     switch (line.action) {
         case Action::kHelp:
-            std::printf("Usage: %s %s\n", line.program, operands);
+            WriteLine(stdout, UsageLine(line.program, operands));
             std::fputs(help, stdout);
             return FinishOutput(name) ? 0 : 1;
         case Action::kVersion:
             std::printf("%s %s\n", name, D88CUT_VERSION);
             return FinishOutput(name) ? 0 : 1;
-        case Action::kUsage:
-            std::fprintf(stderr, "Usage: %s %s\n", line.program, operands);
-            return 1;
+        case Action::kUsage: WriteLine(stderr, UsageLine(line.program, operands)); return 1;
         case Action::kRun: break;
     }
     return -1;
@@ -84,7 +93,11 @@ bool Finish(const char* program, std::FILE* stream, int earlier) {
     const int error = earlier != 0 ? earlier : errno != 0 ? errno : EIO;
     // A reader that has gone, as head does, wanted no more: nothing to say.
     if (!d88system::IsClosedPipe(error)) {
-        std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(error));
+        const d88words::Language language = UserLanguage();
+        d88words::Line line;
+        line.Say(language, d88words::Word::kOutputCannotWrite,
+                 {{"program", program}, {"reason", ErrorText(error, language)}});
+        WriteLine(stderr, line);
     }
     return false;
 }
@@ -121,15 +134,16 @@ void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles) {
     if (!ShouldWaitForEnter(d88system::GetConsoleFacts())) {
         return;
     }
+    const d88words::Language language = UserLanguage();
     char folder[1024];
-    char text[1200];
+    d88words::Line text;
     if (wroteFiles && d88system::CurrentFolder(folder, sizeof folder)) {
-        std::snprintf(text, sizeof text, "\n%s wrote its files into %s\n", program, folder);
-    } else {
-        text[0] = '\0';
+        text.Add("\n").Say(language, d88words::Word::kWaitWroteFiles,
+                           {{"program", program}, {"folder", folder}});
+        text.Add("\n");
     }
-    std::strncat(text, "Press Enter to close this window.\n", sizeof text - std::strlen(text) - 1);
-    d88system::WaitForEnter(text);
+    text.Say(language, d88words::Word::kWaitPressEnter).Add("\n");
+    d88system::WaitForEnter(text.Text());
 }
 
 d88words::Language UserLanguage() {

@@ -78,6 +78,9 @@ export const WORDS = {
     'error.isFolder': 'Is a directory',
     'error.permission': 'Permission denied',
     'error.noSpace': 'No space left on device',
+    'output.cannotWrite': '{program}: cannot write the output: {reason}',
+    'wait.wroteFiles': '{program} wrote its files into {folder}',
+    'wait.pressEnter': 'Press Enter to close this window.',
   },
   ja: {
     'count.disk': 'ディスク 1 枚',
@@ -156,5 +159,8 @@ export const WORDS = {
     'error.isFolder': 'フォルダーです',
     'error.permission': 'アクセスが拒否されました',
     'error.noSpace': 'デバイスに空きがありません',
+    'output.cannotWrite': '{program}: 出力を書き込めません: {reason}',
+    'wait.wroteFiles': '{program} はファイルを {folder} に書き出しました',
+    'wait.pressEnter': 'Enter キーを押すとこのウィンドウを閉じます。',
   },
 };

@@ -247,4 +247,68 @@ Bytes HostileImage(std::size_t size, Hostile kind) {
     return out;
 }
 
+Bytes TwoHdUnder2dMedia() {
+    Disk disk;
+    disk.mediaType = 0x00;
+    for (int track = 0; track < 154; ++track) {
+        for (int r = 1; r <= 8; ++r) {
+            disk.tracks[track].push_back(
+                Record(track / 2, track % 2, r, 3, SectorData(track, r, 1024)));
+        }
+    }
+    return BuildDisk(disk);
+}
+
+Bytes OnlyTrackZero() {
+    Disk disk;
+    disk.tracks[0] = StandardTrack(0);
+    return BuildDisk(disk);
+}
+
+Bytes BlankTrackSlots() {
+    Disk disk = Standard2D();
+    const std::uint32_t end = static_cast<std::uint32_t>(BuildDisk(disk).size());
+    constexpr std::uint32_t kBlank = 6250;
+    for (int slot = 0; slot < 4; ++slot) {
+        disk.trackOffsets[80 + slot] = end + kBlank * static_cast<std::uint32_t>(slot);
+    }
+    disk.diskSize = end + 4 * kBlank;
+    Bytes bytes = BuildDisk(disk);
+    bytes.resize(end + 4 * kBlank, 0);
+    return bytes;
+}
+
+Bytes DatalessRecordsFirst() {
+    Disk disk = PlanDisk();
+    for (auto& [index, track] : disk.tracks) {
+        for (int k = 0; k < 3; ++k) {
+            track.insert(track.begin(), Record(index / 2, index % 2, 0xF0 + k, 1));
+        }
+    }
+    return BuildDisk(disk);
+}
+
+Bytes SingleSidedAtEvenIndices() {
+    Disk disk;
+    for (int track = 0; track < 80; track += 2) {
+        disk.tracks[track] = StandardTrack(track);
+    }
+    return BuildDisk(disk);
+}
+
+Bytes CutOffInsideTrack2() {
+    const Disk disk = Standard2D();
+    Bytes bytes = BuildDisk(disk);
+    bytes.resize(TrackOffset(disk, 2) + 100);
+    return bytes;
+}
+
+Bytes NameWithoutTerminator() {
+    Disk disk = PlanDisk();
+    disk.name = "ABCDEFGHIJKLMNOP";
+    Bytes bytes = BuildDisk(disk);
+    bytes[16] = 'Q';
+    return bytes;
+}
+
 }  // namespace d88builder

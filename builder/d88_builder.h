@@ -91,6 +91,24 @@ std::vector<int> PlanTracks();
 // A disk of just the tracks d88cut reads, each a skewed StandardTrack.
 Disk PlanDisk();
 
+// Shapes that real images have, each built small: valid D88 disks that
+// hold none of the sectors d88cut reads, or odd ones that still hold them.
+// A 2HD disk (77 cylinders, 2 sides, 8 sectors of 1024 bytes) under the
+// media byte of 2D.
+Bytes TwoHdUnder2dMedia();
+// A 2D disk that stores only track 0.
+Bytes OnlyTrackZero();
+// A Standard2D disk whose track slots 80 to 83 point at zero-filled space.
+Bytes BlankTrackSlots();
+// A PlanDisk whose tracks each begin with three records that hold no data.
+Bytes DatalessRecordsFirst();
+// One side of a 2D disk, its tracks at the even indices 0 to 78.
+Bytes SingleSidedAtEvenIndices();
+// A Standard2D disk cut off 100 bytes into track 2.
+Bytes CutOffInsideTrack2();
+// A PlanDisk whose name fills all 17 bytes of its field, with no zero.
+Bytes NameWithoutTerminator();
+
 enum class Hostile {
     // Every record claims 65,535 sectors, so a walk stops only after that many.
     kMaxCount,

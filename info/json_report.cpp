@@ -265,9 +265,10 @@ void PutItem(TextOut& out, const ItemInfo& item) {
             out.Printf(", \"held\": %ld, \"needed\": %ld, \"foundN\": ",
                        static_cast<long>(outcome.held), static_cast<long>(outcome.needed));
             if (outcome.reason == UnreadReason::kOtherSize) {
-                out.Printf("%ld", static_cast<long>(outcome.foundN));
+                out.Printf("%ld, \"foundBytes\": %ld", static_cast<long>(outcome.foundN),
+                           static_cast<long>(outcome.foundBytes));
             } else {
-                out.Put("null");
+                out.Put("null, \"foundBytes\": null");
             }
             out.Printf(", \"laterPresent\": %ld", static_cast<long>(outcome.laterPresent));
         }

@@ -11,6 +11,8 @@
 namespace d88test {
 namespace {
 
+using namespace d88builder;
+
 struct Shape {
     const char* what;
     Bytes image;
@@ -150,7 +152,7 @@ TEST(Shapes, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
             << cut.err;
 
         // What d88cut prints on standard output is the same in every language.
-        WriteFile(cwd.File("good.d88"), d88builder::BuildDisk(d88builder::Standard2D()));
+        WriteFile(cwd.File("good.d88"), BuildDisk(Standard2D()));
         const RunResult good = RunD88Cut({D88CutPath(), "good.d88"}, cwd.Path(), options);
         EXPECT_EQ(good.status, 0);
         EXPECT_EQ(good.err, "");

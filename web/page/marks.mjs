@@ -1,56 +1,28 @@
-// What is odd about a record, as marks for the picture and words for its
-// description, from the fields d88info --json gives each record.
+// How the picture shows a record's marks, which d88info --json gives as
+// codes: a ring of a colour for each, and the words of each.
 
-import {kStatusWords} from './words.mjs';
+import {hex, say} from './words.mjs';
 
-export const kMarks = ['error', 'deleted', 'missing', 'short', 'repeated', 'fm', 'foreign'];
+// The legend, in the order of the rings: the record marks and a missing sector.
+export const kMarks = ['error', 'deleted', 'missing', 'oddSize', 'repeated', 'fm', 'foreignId'];
 export const kMarkColours = {
   error: '#d00000',
   deleted: '#8a2be2',
   missing: '#000000',
-  short: '#e07000',
+  oddSize: '#e07000',
   repeated: '#0060d0',
   fm: '#008000',
-  foreign: '#008b8b',
+  foreignId: '#008b8b',
 };
 
-// The record's marks, in the order of kMarks, and what each says in
-// `words` (the page's words in `language`).
-export function recordMarks(record, words, language) {
-  const marks = [];
-  const said = [];
-  if (record.status !== 0 && record.status !== 0x10) {
-    marks.push('error');
-    said.push(
-      kStatusWords[record.status]
-        ? kStatusWords[record.status][language === 'ja' ? 1 : 0]
-        : words.status(record.status),
-    );
-  }
-  if (record.deleted !== 0 || record.status === 0x10) {
-    marks.push('deleted');
-    said.push(
-      record.deleted === 0 || record.deleted === 0x10
-        ? words.marks.deleted
-        : words.deletedMark(record.deleted),
-    );
-  }
-  if (record.oddSize) {
-    marks.push('short');
-    said.push(words.marks.short);
-  }
-  if (record.repeated) {
-    marks.push('repeated');
-    said.push(words.marks.repeated);
-  }
-  if (record.density !== 0) {
-    marks.push('fm');
-    said.push(record.density === 0x40 ? words.marks.fm : words.density(record.density));
-  }
-  if (record.foreignId) {
-    marks.push('foreign');
-    said.push(words.marks.foreign);
-  }
+// The record's marks, in the order of kMarks, and what each says in the language.
+export function recordMarks(record, language) {
+  const marks = kMarks.filter((mark) => record.marks.includes(mark));
+  const said = marks.map((mark) =>
+    mark === 'error'
+      ? say(language, 'page.errorMark', {value: hex(record.status)})
+      : say(language, `legend.${mark}`),
+  );
   return {marks, said};
 }
 

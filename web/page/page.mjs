@@ -6,7 +6,7 @@
 import {decodeOutput} from './decode.mjs';
 import {$, drawPicture, element, itemColour} from './picture.mjs';
 import {run} from './programs.mjs';
-import {browserLanguage, kLargestFile, TEXT} from './words.mjs';
+import {browserLanguage, hex, kLargestFile, say, sayCount, TEXT} from './words.mjs';
 import {storedZip} from './zip.mjs';
 
 let language = browserLanguage(navigator.languages || [navigator.language || 'en']);
@@ -41,24 +41,71 @@ function quotedName(disk) {
   return text + '"';
 }
 
+// The words d88info gives an item's outcome, from the codes of its JSON.
 function outcomeWords(item) {
-  const words = t();
-  if (item.unread && item.unread.reason === 'cannot hold') {
-    return words.reasons['cannot hold']();
+  const unread = item.unread;
+  if (unread && unread.reason === 'cannotHold') {
+    return say(language, 'reason.cannotHold');
   }
   let text =
     item.outcome === 'whole'
-      ? words.whole
+      ? say(language, 'outcome.whole')
       : item.outcome === 'short'
-        ? words.short(item)
-        : words.skipped;
+        ? say(language, 'outcome.short', item)
+        : say(language, 'outcome.skipped');
   if (item.everyByte !== null) {
-    text += words.everyByte(item);
+    const code = item.outcome === 'whole' ? 'outcome.everyByte' : 'outcome.everyByteRead';
+    text += say(language, code, {value: hex(item.everyByte)});
   }
-  if (item.unread) {
-    text += words.reasons[item.unread.reason](item.unread);
+  if (unread) {
+    const at = unread.sector;
+    const address = at ? say(language, 'report.address', at) : '';
+    text += say(language, `reason.${unread.reason}`, {
+      ...unread,
+      ...at,
+      address,
+      sector: `${address} N ${at ? at.n : ''}`,
+      bytes: unread.foundBytes,
+    });
+    if (unread.laterPresent === 1) {
+      text += say(language, 'reason.laterPresentOne', {name: item.name});
+    } else if (unread.laterPresent > 1) {
+      text += say(language, 'reason.laterPresent', {count: unread.laterPresent, name: item.name});
+    }
   }
   return text;
+}
+
+// A disk's line, as d88info's report gives it.
+function diskWords(disk) {
+  if (!disk.readable) {
+    return say(language, 'report.diskGone', disk);
+  }
+  const name = quotedName(disk) + (disk.name.terminated ? '' : say(language, 'disk.noTerminator'));
+  const media = hex(disk.mediaType) + (disk.mediaName ? ` (${disk.mediaName})` : '');
+  let text = say(language, 'report.disk', {index: disk.index, name, media});
+  const layout = disk.layout;
+  if (!disk.mediaAgrees && disk.mediaName) {
+    text += say(language, 'disk.mediaDisagrees', {
+      kind: layout.kind,
+      cylinders: sayCount(language, layout.cylinders, 'count.cylinder', 'count.cylinders'),
+      sides: sayCount(language, layout.sides, 'count.side', 'count.sides'),
+      sectors: layout.sectorsPerTrack,
+      bytes: layout.sectorBytes,
+    });
+  }
+  if (disk.writeProtect) {
+    text += say(language, 'disk.writeProtected', {value: hex(disk.writeProtect)});
+  }
+  if (disk.sizeNote) {
+    const code = {
+      'below header': 'disk.belowHeader',
+      'cut short': 'disk.cutShort',
+      'trailing bytes': 'disk.trailingBytes',
+    }[disk.sizeNote.kind];
+    text += say(language, code, {size: disk.sizeField, bytes: disk.sizeNote.bytes});
+  }
+  return text + sayCount(language, disk.tracks.length, 'page.oneTrack', 'page.tracks');
 }
 
 // A link of the downloads, shown only where there is something to offer;
@@ -95,14 +142,22 @@ function render() {
     return;
   }
   $('file-name').textContent = shown.name;
-  $('d88cut-output').textContent = decodeOutput(shown.cut.output);
-  $('d88info-output').textContent = shown.text ? decodeOutput(shown.text.output) : '';
+  const printed = shown.printed[language];
+  const verdict = $('verdict');
+  const notD88 = shown.info && shown.info.verdict !== null;
+  // A file that is no D88 image is said so here, with no command to run.
+  $('d88cut-output').textContent = notD88
+    ? say(language, 'page.notD88File', {
+        name: shown.name,
+        verdict: say(language, `verdict.${shown.info.verdict.code}`),
+      })
+    : decodeOutput(printed.cut);
+  $('d88info-output').textContent = printed.text ? decodeOutput(printed.text) : '';
   offer('zip', shown.zip, words.zip);
   offer('json', shown.jsonLink, words.json);
   $('nothing').hidden = Boolean(shown.zip);
 
   const info = shown.info;
-  const verdict = $('verdict');
   const disks = $('disks');
   const body = $('items').tBodies[0];
   body.replaceChildren();
@@ -116,20 +171,17 @@ function render() {
   // A few disks are listed open; many fold, the items above them.
   $('disk-count').textContent = words.diskList(info.diskCount);
   $('disk-list').open = info.diskCount <= kOpenDiskList;
-  $('picture').hidden = false;
-  verdict.className = info.verdict === null ? '' : 'bad';
+  $('picture').hidden = notD88;
+  verdict.className = notD88 ? 'bad' : '';
   verdict.textContent =
-    words.disks(info.diskCount) +
-    (info.verdict === null
-      ? words.looksRight
-      : words.notD88(words.verdicts[info.verdict] || info.verdict));
+    say(language, 'page.diskCount', {
+      disks: sayCount(language, info.diskCount, 'count.disk', 'count.disks'),
+    }) +
+    (notD88
+      ? say(language, 'page.notD88', {verdict: say(language, `verdict.${info.verdict.code}`)})
+      : say(language, 'page.looksRight'));
   for (const disk of info.disks) {
-    const line = !disk.readable
-      ? words.diskGone(disk)
-      : words.disk(disk, quotedName(disk)) +
-        (disk.sizeNote ? words.sizeNotes[disk.sizeNote.kind](disk) : '') +
-        words.tracks(disk.tracks.length);
-    disks.append(element('li', {textContent: line}));
+    disks.append(element('li', {textContent: diskWords(disk)}));
   }
 
   info.items.forEach((item, index) => {
@@ -153,7 +205,9 @@ function render() {
       ]),
     );
   });
-  drawPicture(info, words, language);
+  if (!notD88) {
+    drawPicture(info, words, language);
+  }
 }
 
 async function readImage(file) {
@@ -181,9 +235,15 @@ async function readImage(file) {
       if (bytes) {
         // A name that starts with '-' must not be taken for an option.
         const image = {bytes, name, argument: name.startsWith('-') ? './' + name : name};
-        result.cut = await run(['d88cut'], image);
-        result.json = await run(['d88info', '--json'], image);
-        result.text = await run(['d88info'], image);
+        // Each language's run prints in it; the files are the same in both.
+        result.printed = {};
+        for (const each of ['en', 'ja']) {
+          const cut = await run(['d88cut'], image, each);
+          const text = await run(['d88info'], image, each);
+          result.cut = result.cut || cut;
+          result.printed[each] = {cut: cut.output, text: text.output};
+        }
+        result.json = await run(['d88info', '--json'], image, 'en');
         if (result.json.status === 0) {
           result.info = JSON.parse(new TextDecoder().decode(result.json.output));
         }

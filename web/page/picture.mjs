@@ -4,6 +4,7 @@
 // move within it.
 
 import {kMarks, recordMarks, ringStyle} from './marks.mjs';
+import {say} from './words.mjs';
 
 // More cells than this would only make the page slow; the JSON has them all.
 const kLargestPicture = 6000;
@@ -39,9 +40,13 @@ export function drawPicture(info, words, language) {
           style:
             mark === 'missing' ? 'border: 2px dashed #000' : `box-shadow: ${ringStyle([mark])}`,
         }),
-        words.marks[mark],
+        say(language, `legend.${mark}`),
       ]),
     ),
+    element('li', {}, [
+      element('span', {className: 'swatch cell unformatted'}),
+      say(language, 'legend.unformatted'),
+    ]),
   );
   grid.setAttribute('aria-label', words.picture);
 
@@ -56,13 +61,13 @@ export function drawPicture(info, words, language) {
   for (const track of disk && disk.readable ? disk.tracks : []) {
     rows.set(
       track.track,
-      track.records.map((record) => ({record})),
+      track.unformatted ? [{unformatted: true}] : track.records.map((record) => ({record})),
     );
   }
   // The sector that stopped an item is not in the image: it gets a cell of
   // its own at the end of its track.
   info.items.forEach((item, index) => {
-    if (item.unread && item.unread.reason === 'not found') {
+    if (item.unread && ['notFound', 'noTrack'].includes(item.unread.reason)) {
       const at = item.unread.sector;
       if (!rows.has(at.track)) {
         rows.set(at.track, []);
@@ -87,15 +92,21 @@ export function drawPicture(info, words, language) {
       const cell = element('span', {className: 'cell', tabIndex: -1});
       cell.setAttribute('role', 'gridcell');
       let description;
-      if (entry.missing) {
+      if (entry.unformatted) {
+        cell.classList.add('unformatted');
+        description = say(language, 'track.unformatted', {index: track});
+      } else if (entry.missing) {
         cell.classList.add('missing');
-        description = words.missingCell(track, entry.missing, info.items[entry.item].name);
+        description = say(language, 'page.missingCell', {
+          ...entry.missing,
+          item: info.items[entry.item].name,
+        });
       } else {
         const r = entry.record;
         const index = owner.get([track, r.c, r.h, r.r, r.n].join(' '));
-        const {marks, said} = recordMarks(r, words, language);
+        const {marks, said} = recordMarks(r, language);
         description =
-          words.cell(track, r) +
+          say(language, 'page.cell', {track, c: r.c, h: r.h, r: r.r, n: r.n, bytes: r.dataSize}) +
           (index !== undefined ? `, ${info.items[index].name}` : '') +
           (said.length ? ': ' + said.join(', ') : '');
         if (index !== undefined) {

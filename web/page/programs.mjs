@@ -23,17 +23,30 @@ const compiled = (() => {
   );
 })();
 
+// The locale each of the page's languages runs the programs in.
+const kLocales = {en: 'en_US.UTF-8', ja: 'ja_JP.UTF-8'};
+
 // Runs one of the programs on a fresh instance, so that nothing of an
 // earlier run is left, in a folder that holds only the image, under its own
-// name, as a link that d88cut's files replace.
-export async function run(args, image) {
+// name, as a link that d88cut's files replace; in the page's language.
+export async function run(args, image, language = 'en') {
   const output = [];
   const collect = (byte) => {
     if (byte !== null) {
       output.push(byte);
     }
   };
-  const settings = {stdout: collect, stderr: collect, print: () => {}, printErr: () => {}};
+  const settings = {
+    stdout: collect,
+    stderr: collect,
+    print: () => {},
+    printErr: () => {},
+    preRun: [
+      (program) => {
+        program.ENV.LANG = kLocales[language];
+      },
+    ],
+  };
   const module = await compiled;
   const program = await new Promise((resolve, reject) => {
     if (module) {

@@ -84,6 +84,8 @@ int main(int argc, char* argv[]) {
         {"cut-short.d88",
          Bytes(plan.begin(), plan.begin() + static_cast<std::ptrdiff_t>(plan.size() / 2 + 7))},
         {"endless-walk.d88", HostileImage(4096, Hostile::kEndlessWalk)},
+        {"2hd.d88", TwoHdUnder2dMedia()},
+        {"blank-slots.d88", BlankTrackSlots()},
         {"picture.png", kPng},
         {"empty.d88", {}},
     };

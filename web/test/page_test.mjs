@@ -77,7 +77,11 @@ function runNative(name) {
   // stdout and stderr in one file, in the order a console would show them.
   const log = path.join(folder, 'native', name, 'd88cut.out');
   const fd = fs.openSync(log, 'w');
-  const cut = spawnSync(options.d88cut, [name], {cwd: cutFolder, stdio: ['ignore', fd, fd]});
+  const cut = spawnSync(options.d88cut, [name], {
+    cwd: cutFolder,
+    stdio: ['ignore', fd, fd],
+    env: {...process.env, LC_ALL: 'C.UTF-8'},
+  });
   fs.closeSync(fd);
   assert.equal(cut.error, undefined);
   const files = new Map();
@@ -215,11 +219,21 @@ async function checkImage(page, name) {
   } else {
     assert.equal(json, undefined, `${name}: JSON offered where d88info failed`);
   }
-  assert.equal(
-    await page.textContent('#d88cut-output'),
-    decode(expected.output),
-    `${name}: what d88cut prints`,
-  );
+  const verdict = expected.json.status === 0 ? JSON.parse(expected.json.stdout).verdict : null;
+  if (verdict) {
+    // A file that is no D88 image is said so in the page's words, with no
+    // picture and no command to run.
+    const said = await page.textContent('#d88cut-output');
+    assert.match(said, new RegExp(`is not a D88 image \\(${verdict.text}\\)`), name);
+    assert.doesNotMatch(said, /d88info /, `${name}: a command to run`);
+    assert.equal(await page.isVisible('#picture'), false, `${name}: a picture`);
+  } else {
+    assert.equal(
+      await page.textContent('#d88cut-output'),
+      decode(expected.output),
+      `${name}: what d88cut prints`,
+    );
+  }
   assert.equal(
     await page.textContent('#d88info-output'),
     decode(Buffer.concat([expected.text.stdout, expected.text.stderr])),
@@ -261,6 +275,8 @@ for (const name of [
   '64-disks.d88',
   'cut-short.d88',
   'endless-walk.d88',
+  '2hd.d88',
+  'blank-slots.d88',
   'picture.png',
   'empty.d88',
   '壊れた 2.d88',
@@ -293,7 +309,7 @@ test('the picture names every mark and each missing sector in words', async () =
     cells.map((cell) => cell.getAttribute('aria-label')),
   );
   for (const words of [
-    'data CRC error',
+    'CRC or other error (status 0xB0)',
     'deleted',
     'FM',
     'foreign ID',
@@ -309,6 +325,44 @@ test('the picture names every mark and each missing sector in words', async () =
   }
   assert.equal(await page.locator('#grid .cell.missing').count(), 2);
   assert.ok(labels.some((label) => label.startsWith('track 2, C 1 H 0 R 1 N 1, 256 bytes, PROG')));
+});
+
+test('the reasons, the layout and an unformatted track, in both languages', async () => {
+  const page = english.page;
+  await open(page, '2hd.d88');
+  assert.match(
+    await page.textContent('#disks'),
+    /media 0x00 \(2D\), but its records are laid out as 2HD: 77 cylinders, 2 sides, 8 × 1024 bytes/,
+  );
+  assert.match(
+    await page.textContent('#items'),
+    /R 1 is there with N 3 \(1024 bytes\); d88cut reads N 1/,
+  );
+  await open(page, 'blank-slots.d88');
+  assert.equal(await page.locator('#grid .cell.unformatted').count(), 4);
+  assert.equal(
+    await page.getAttribute('#grid .cell.unformatted >> nth=0', 'aria-label'),
+    'track 80: unformatted',
+  );
+  await page.selectOption('#language', 'ja');
+  try {
+    assert.equal(
+      await page.getAttribute('#grid .cell.unformatted >> nth=0', 'aria-label'),
+      'トラック 80: 未フォーマット',
+    );
+    await open(page, 'damaged.d88');
+    // d88cut ran in Japanese, as the native program does under a Japanese locale.
+    const japanese = spawnSync(options.d88cut, [path.join(images, 'damaged.d88')], {
+      cwd: fs.mkdtempSync(path.join(folder, 'ja-')),
+      env: {...process.env, LC_ALL: '', LANG: 'ja_JP.UTF-8'},
+    });
+    const said = await page.textContent('#d88cut-output');
+    assert.match(said, /完全に切り出せなかった項目があります/);
+    assert.equal(said.split('\n')[0], japanese.stdout.toString().split('\n')[0]);
+    assert.match(await page.textContent('#d88info-output'), /^ディスク 1 枚/);
+  } finally {
+    await page.selectOption('#language', 'en');
+  }
 });
 
 test('a file dropped anywhere on the page is read like a chosen one', async () => {
@@ -335,7 +389,10 @@ test('a file that is not an image, or too large, gets a clear report', async () 
   await open(page, 'sample.d88');
   await open(page, 'picture.png');
   assert.match(await page.textContent('#verdict'), /does not look like a D88 image/);
-  assert.match(await page.textContent('#d88cut-output'), /nothing was cut/);
+  assert.equal(
+    await page.textContent('#d88cut-output'),
+    'picture.png is not a D88 image (the file is shorter than a disk header), so there is nothing to cut from it. Choose a D88 or D77 floppy-disk image.',
+  );
   // The zip of the sample before it is hidden, with no address and no name.
   const zip = await page.$eval('#zip', (a) => [
     a.hidden,

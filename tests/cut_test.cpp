@@ -242,6 +242,9 @@ TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
         if (c.olderOp) {
             EXPECT_EQ(ReadFile(cwd.File("OP")), Bytes(10, 'x'));
         }
+        if (c.err.find("nothing was cut") != std::string::npos) {
+            EXPECT_EQ(cwd.List().size(), c.olderOp ? 2u : 1u) << "a file written";
+        }
     }
 }
 

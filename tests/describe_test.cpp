@@ -45,6 +45,22 @@ const TrackInfo& TrackOf(const ImageInfo& info, int track) {
     throw std::runtime_error("track " + std::to_string(track) + " is not listed");
 }
 
+TEST(Describe, ATrackListStopsWhereTheNextTrackStarts) {
+    // Track 0's records claim 32 sectors, so a walk goes on into track 1's
+    // records, which the file stores right after them.
+    Disk disk = Standard2D();
+    for (Sector& sector : disk.tracks[0]) {
+        sector.count = 32;
+    }
+    const ImageInfo info = Inspect(BuildDisk(disk));
+    const TrackInfo& first = TrackOf(info, 0);
+    EXPECT_EQ(first.records.size(), 16u);
+    EXPECT_TRUE(first.idsAgree);
+    EXPECT_TRUE(first.countsDisagree);
+    // The last track ends where the disk does.
+    EXPECT_EQ(TrackOf(info, 79).records.size(), 16u);
+}
+
 TEST(Describe, FlagsEachRecordForWhatIsOddAboutIt) {
     Disk disk;
     // Track 5 is C 2 H 1; its second record carries another track's ID, its

@@ -60,6 +60,12 @@ void CheckLine(const unsigned char* line, std::size_t length, bool utf8Names) {
         if (line[i] >= 0x20 && line[i] <= 0x7E) {
             continue;
         }
+        // The one sign the English words hold past ASCII: the x of a layout.
+        if (i + 1 < length && line[i] == 0xC3 && line[i + 1] == 0x97 &&
+            (i < nameStart || i >= nameEnd)) {
+            ++i;
+            continue;
+        }
         const std::size_t sequence = Utf8Length(line + i, nameEnd - i);
         Check(i >= nameStart && i < nameEnd && sequence > 0, "printable ASCII outside a name");
         i += sequence - 1;

@@ -54,8 +54,10 @@ pid_t Fork() {
     return pid;
 }
 
+// d88cut ends with status 1 when it cuts nothing, as on most hostile
+// images; the sample's files are checked byte for byte on their own.
 void CheckExit(int status, const std::string& what) {
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         Die(what + " failed");
     }
 }

@@ -1,10 +1,10 @@
-// Turns words/en.po and words/ja.po into the tables the programs and the
-// page are built with, after checking that the two files name the same
-// codes in the same order, with the same English msgid, a translation for
-// every one, and the same {placeholders}.
+// Turns words/en.po and words/ja.po into words/table.inc, the table the
+// programs (and, through them, the page) are built with, after checking that the two files name the
+// same codes in the same order, with the same English msgid, a translation for every one, and the
+// same {placeholders}.
 //
-//   make_words SOURCE_DIR          fails when a table is not what the .po files make
-//   make_words --write SOURCE_DIR  writes both tables
+//   make_words SOURCE_DIR          fails when the table is not what the .po files make
+//   make_words --write SOURCE_DIR  writes the table
 
 #include <cstdio>
 #include <fstream>
@@ -160,18 +160,6 @@ std::string CString(const std::string& text) {
     return out + "\"";
 }
 
-// A JavaScript string literal: UTF-8 text as it stands.
-std::string JsString(const std::string& text) {
-    std::string out = "'";
-    for (const char ch : text) {
-        if (ch == '\'' || ch == '\\') {
-            out += '\\';
-        }
-        out += ch == '\n' ? std::string("\\n") : std::string(1, ch);
-    }
-    return out + "'";
-}
-
 std::string Capitalized(const std::string& text) {
     std::string out = text;
     if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') {
@@ -196,23 +184,6 @@ std::string Table(const std::vector<Entry>& english, const std::vector<Entry>& j
     return out;
 }
 
-std::string Module(const std::vector<Entry>& english, const std::vector<Entry>& japanese) {
-    std::string out =
-        "// Made by make_words from words/en.po and words/ja.po; edit those.\n"
-        "// The words of d88cut and d88info by code, in each language.\n"
-        "export const WORDS = {\n";
-    const char* names[] = {"en", "ja"};
-    const std::vector<Entry>* tables[] = {&english, &japanese};
-    for (int language = 0; language < 2; ++language) {
-        out += std::string("  ") + names[language] + ": {\n";
-        for (const Entry& entry : *tables[language]) {
-            out += "    " + JsString(entry.context) + ": " + JsString(entry.text) + ",\n";
-        }
-        out += "  },\n";
-    }
-    return out + "};\n";
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -228,17 +199,13 @@ int main(int argc, char* argv[]) {
         !Check(english, japanese)) {
         return 1;
     }
-    const std::string outputs[][2] = {
-        {source + "/words/table.inc", Table(english, japanese)},
-        {source + "/web/page/table.mjs", Module(english, japanese)},
-    };
-    for (const auto& output : outputs) {
-        if (write) {
-            std::ofstream(output[0], std::ios::binary) << output[1];
-        } else if (ReadFile(output[0]) != output[1]) {
-            Fail(output[0] + " is not what en.po and ja.po make; run make_words --write");
-            return 1;
-        }
+    const std::string path = source + "/words/table.inc";
+    const std::string table = Table(english, japanese);
+    if (write) {
+        std::ofstream(path, std::ios::binary) << table;
+    } else if (ReadFile(path) != table) {
+        Fail(path + " is not what en.po and ja.po make; run make_words --write");
+        return 1;
     }
     return 0;
 }

@@ -37,6 +37,42 @@ const char* Template(Language language, Word word) {
     return language == Language::kJapanese ? Of(word).japanese : Of(word).english;
 }
 
+void ComposeTo(Language language, Word word, std::initializer_list<Arg> args, Sink put,
+               void* context) {
+    const char* text = Template(language, word);
+    const char* plain = text;
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at != '{') {
+            continue;
+        }
+        const char* end = at + 1;
+        while (*end != '\0' && *end != '}') {
+            ++end;
+        }
+        const Arg* value = nullptr;
+        for (const Arg& arg : args) {
+            const std::size_t length = std::strlen(arg.name);
+            if (static_cast<std::size_t>(end - at - 1) == length &&
+                std::strncmp(arg.name, at + 1, length) == 0) {
+                value = &arg;
+            }
+        }
+        if (*end != '}' || value == nullptr) {
+            continue;
+        }
+        put(context, plain, static_cast<std::size_t>(at - plain));
+        if (value->text != nullptr) {
+            put(context, value->text, std::strlen(value->text));
+        } else {
+            char digits[24];
+            put(context, digits, FormatNumber(value->number, digits));
+        }
+        plain = end + 1;
+        at = end;
+    }
+    put(context, plain, std::strlen(plain));
+}
+
 std::size_t FormatNumber(long long number, char (&digits)[24]) {
     // Worked on the magnitude as unsigned, so the lowest value cannot overflow.
     unsigned long long magnitude = number < 0 ? 0ULL - static_cast<unsigned long long>(number)

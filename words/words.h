@@ -17,6 +17,12 @@ enum class Word {
 #undef WORD
 };
 
+constexpr int kWordCount = 0
+#define WORD(identifier, group, code, english, japanese) +1
+#include "words/table.inc"
+#undef WORD
+    ;
+
 // The code as d88info --json gives it ("otherSize"), and its group ("reason").
 const char* CodeOf(Word word);
 const char* GroupOf(Word word);
@@ -37,50 +43,21 @@ struct Arg {
 // how many characters it took.
 std::size_t FormatNumber(long long number, char (&digits)[24]);
 
-// Hands the words to put(bytes, size) piece by piece, each {placeholder}
-// replaced by its value; one that has none stays as it stands.
+// Hands the words to put(context, bytes, size) piece by piece, each
+// {placeholder} replaced by its value; one that has none stays as it stands.
+using Sink = void (*)(void* context, const char* bytes, std::size_t size);
+void ComposeTo(Language language, Word word, std::initializer_list<Arg> args, Sink put,
+               void* context);
+
+// The same for any callable put(bytes, size).
 template <typename Put>
 void Compose(Language language, Word word, std::initializer_list<Arg> args, Put put) {
-    const char* text = Template(language, word);
-    const char* plain = text;
-    for (const char* at = text; *at != '\0'; ++at) {
-        if (*at != '{') {
-            continue;
-        }
-        const char* end = at + 1;
-        while (*end != '\0' && *end != '}') {
-            ++end;
-        }
-        const Arg* value = nullptr;
-        for (const Arg& arg : args) {
-            std::size_t i = 0;
-            while (arg.name[i] != '\0' && at + 1 + i < end && arg.name[i] == at[1 + i]) {
-                ++i;
-            }
-            value = arg.name[i] == '\0' && at + 1 + i == end ? &arg : value;
-        }
-        if (*end != '}' || value == nullptr) {
-            continue;
-        }
-        put(plain, static_cast<std::size_t>(at - plain));
-        if (value->text != nullptr) {
-            std::size_t size = 0;
-            while (value->text[size] != '\0') {
-                ++size;
-            }
-            put(value->text, size);
-        } else {
-            char digits[24];
-            put(digits, FormatNumber(value->number, digits));
-        }
-        plain = end + 1;
-        at = end;
-    }
-    std::size_t size = 0;
-    while (plain[size] != '\0') {
-        ++size;
-    }
-    put(plain, size);
+    ComposeTo(
+        language, word, args,
+        [](void* context, const char* bytes, std::size_t size) {
+            (*static_cast<Put*>(context))(bytes, size);
+        },
+        &put);
 }
 
 // A line that is built up in place, for the programs' messages; what does

@@ -5,14 +5,15 @@
 
 import {decodeOutput} from './decode.mjs';
 import {$, drawPicture, element, itemColour} from './picture.mjs';
-import {run} from './programs.mjs';
-import {browserLanguage, hex, kLargestFile, say, sayCount, TEXT} from './words.mjs';
+import {loadWords, run} from './programs.mjs';
+import {browserLanguage, hex, kLargestFile, say, sayCount, TEXT, useWords} from './words.mjs';
 import {storedZip} from './zip.mjs';
 
 let language = browserLanguage(navigator.languages || [navigator.language || 'en']);
 let shown = null; // the results on screen, kept to redraw in another language
 let urls = []; // the downloads' blob URLs, revoked when replaced
 let runs = 0; // a newer file wins over one still being read
+let wordsLoaded = false; // the programs' word table, taken at the first image
 
 const t = () => TEXT[language];
 
@@ -233,6 +234,10 @@ async function readImage(file) {
         result.problem = (words) => words.unreadable(name, error.message || String(error));
       }
       if (bytes) {
+        if (!wordsLoaded) {
+          useWords(await loadWords());
+          wordsLoaded = true;
+        }
         // A name that starts with '-' must not be taken for an option.
         const image = {bytes, name, argument: name.startsWith('-') ? './' + name : name};
         // Each language's run prints in it; the files are the same in both.

@@ -1,11 +1,46 @@
 // The web page's one program: d88cut or d88info, named by the first
-// argument.
+// argument; or `words`, which gives the page the programs' word table.
 
 #include <cstdio>
 #include <cstring>
 
 #include "info/run_d88info.h"
 #include "tool/run_d88cut.h"
+#include "words/words.h"
+
+namespace {
+
+void PutString(const char* text) {
+    std::putchar('"');
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at == '"' || *at == '\\') {
+            std::putchar('\\');
+        }
+        std::putchar(*at);
+    }
+    std::putchar('"');
+}
+
+// {"en": {"group.code": "words", ...}, "ja": {...}}: the same table, so
+// the page says each thing in the programs' words.
+int PrintWords() {
+    const char* between = "{";
+    for (const auto language : {d88words::Language::kEnglish, d88words::Language::kJapanese}) {
+        std::printf("%s\"%s\": {", between, language == d88words::Language::kEnglish ? "en" : "ja");
+        for (int i = 0; i < d88words::kWordCount; ++i) {
+            const auto word = static_cast<d88words::Word>(i);
+            std::printf("%s\"%s.%s\": ", i == 0 ? "" : ", ", d88words::GroupOf(word),
+                        d88words::CodeOf(word));
+            PutString(d88words::Template(language, word));
+        }
+        std::putchar('}');
+        between = ", ";
+    }
+    std::puts("}");
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "d88cut") == 0) {
@@ -14,6 +49,9 @@ int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "d88info") == 0) {
         return d88info::RunD88Info(argc - 1, argv + 1);
     }
-    std::fputs("Usage: d88cut-web d88cut|d88info ARGUMENTS\n", stderr);
+    if (argc == 2 && std::strcmp(argv[1], "words") == 0) {
+        return PrintWords();
+    }
+    std::fputs("Usage: d88cut-web d88cut|d88info ARGUMENTS | words\n", stderr);
     return 2;
 }

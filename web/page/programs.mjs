@@ -79,3 +79,12 @@ export async function run(args, image, language = 'en') {
   }
   return {status, output: new Uint8Array(output), files};
 }
+
+// The programs' word table, as `words` prints it.
+export async function loadWords() {
+  const {status, output} = await run(['words'], null);
+  if (status !== 0) {
+    throw new Error('the programs gave no words');
+  }
+  return JSON.parse(new TextDecoder().decode(output));
+}

@@ -1,8 +1,13 @@
 // The page's own words in English and Japanese, and say(), which gives the
-// words of d88cut and d88info by code from their table (table.mjs, made from
-// words/en.po and words/ja.po). Nothing here decides anything about an image.
+// words of d88cut and d88info by code from their own table, which the
+// programs hand over (words/en.po and words/ja.po, compiled in). Nothing
+// here decides anything about an image.
 
-import {WORDS} from './table.mjs';
+// {en: {code: words}, ja: {...}}, once the programs have given it.
+let table = null;
+export function useWords(words) {
+  table = words;
+}
 
 // Larger files would be copied three times into the browser's memory; no
 // D88 image comes near this, and the command-line tools read any size.
@@ -20,7 +25,7 @@ export const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(2
 // The words of `code` in the language, each {name} replaced by values[name];
 // a placeholder with no value stays as it stands.
 export function say(language, code, values = {}) {
-  const words = WORDS[language][code];
+  const words = table && table[language][code];
   if (words === undefined) {
     throw new Error(`no words for ${code}`);
   }

@@ -2,6 +2,10 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {kMarkColours, kMarks, recordMarks, ringStyle} from '../../page/marks.mjs';
+import {useWords} from '../../page/words.mjs';
+import {poTable} from './po.mjs';
+
+useWords(poTable());
 
 test('recordMarks takes the codes d88info gives and says each in both languages', () => {
   const cases = [

@@ -2,8 +2,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {test} from 'node:test';
 
-import {WORDS} from '../../page/table.mjs';
-import {browserLanguage, say, sayCount, TEXT} from '../../page/words.mjs';
+import {browserLanguage, say, sayCount, TEXT, useWords} from '../../page/words.mjs';
+import {poTable} from './po.mjs';
+
+const WORDS = poTable();
+useWords(WORDS);
 
 // Every key, nested ones as "a.b", with the kind of what it holds.
 function shape(words, prefix = '') {
@@ -40,6 +43,7 @@ test('every code of d88info --json has words in both languages', () => {
     }
   }
   assert.deepEqual(Object.keys(WORDS.ja), Object.keys(WORDS.en));
+  assert.ok(Object.keys(WORDS.en).length > 80, 'the .po files were not read');
 });
 
 test('say fills each placeholder and leaves one without a value', () => {

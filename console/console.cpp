@@ -10,19 +10,26 @@
 namespace d88console {
 
 CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
-                            const char* ownOption) {
+                            const char* ownOption, int paths) {
     CommandLine line;
     line.program = argc > 0 && argv[0] != nullptr ? argv[0] : programName;
     bool help = false;
     bool version = false;
     bool unknown = false;
     bool optionsEnded = false;
-    int paths = 0;
+    int given = 0;
+    const auto take = [&](const char* argument) {
+        if (given == 0) {
+            line.path = argument;
+        } else if (given == 1) {
+            line.second = argument;
+        }
+        ++given;
+    };
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (optionsEnded) {
-            ++paths;
-            line.path = argument;
+            take(argument);
         } else if (std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
         } else if (std::strcmp(argument, "--help") == 0) {
@@ -35,16 +42,16 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const char* programNam
                    !d88system::StatusOf(argument).exists) {
             unknown = true;
         } else {
-            ++paths;
-            line.path = argument;
+            take(argument);
         }
     }
-    line.action = help                     ? Action::kHelp
-                  : version                ? Action::kVersion
-                  : !unknown && paths == 1 ? Action::kRun
-                                           : Action::kUsage;
+    line.action = help                         ? Action::kHelp
+                  : version                    ? Action::kVersion
+                  : !unknown && given == paths ? Action::kRun
+                                               : Action::kUsage;
     if (line.action != Action::kRun) {
         line.path = nullptr;
+        line.second = nullptr;
     }
     return line;
 }
@@ -188,6 +195,61 @@ void ReportOpenFailure(const char* program, const char* path, int error,
              error == ESPIPE ? d88words::Word::kOpenPipe : d88words::Word::kOpenCannotOpen,
              {{"program", program}, {"path", word.Text()}, {"reason", ErrorText(error, language)}});
     WriteLine(stderr, line);
+}
+
+namespace {
+
+// A dot name beside `path` that holds its file name and the program's, so
+// nobody takes a leftover for the file; unique to this process, and to the
+// attempt when a name is taken. False when the name does not fit.
+bool TemporaryName(const char* path, const char* program, int attempt, char (&temporary)[4096]) {
+    const char* slash = std::strrchr(path, '/');
+#ifdef _WIN32
+    const char* backslash = std::strrchr(path, '\\');
+    slash = backslash != nullptr && (slash == nullptr || backslash > slash) ? backslash : slash;
+#endif
+    const int folder = slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
+    const int size = std::snprintf(temporary, sizeof temporary, "%.*s.%s.%s-%ld-%d", folder, path,
+                                   path + folder, program, d88system::ProcessId(), attempt);
+    return size > 0 && static_cast<std::size_t>(size) < sizeof temporary;
+}
+
+}  // namespace
+
+int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
+                std::FILE*& stream) {
+    char temporary[4096];
+    errno = 0;
+    for (int attempt = 0; attempt < 100 && stream == nullptr; ++attempt) {
+        if (!TemporaryName(path, program, attempt, temporary)) {
+            return ENAMETOOLONG;
+        }
+        stream = d88system::CreateNewFile(temporary);
+        if (stream == nullptr && errno != EEXIST) {
+            break;
+        }
+    }
+    if (stream == nullptr) {
+        return errno != 0 ? errno : EIO;
+    }
+    errno = 0;
+    bool written = std::fwrite(bytes, 1, size, stream) == size;
+    int error = errno;
+    if (std::fclose(stream) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    stream = nullptr;
+    if (written) {
+        error = d88system::RenameOver(temporary, path);
+    } else if (error == 0) {
+        error = EIO;
+    }
+    if (error != 0) {
+        std::remove(temporary);
+    }
+    d88system::ForgetOnStop();
+    return error;
 }
 
 }  // namespace d88console

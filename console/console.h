@@ -2,6 +2,7 @@
 // What d88cut and d88info share at the console: one reading of the command
 // line, the end of the output, and the wait of a console of their own.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "system/system.h"
@@ -22,8 +23,9 @@ struct CommandLine {
     // The name for the usage line: the program's path as it was called, or
     // the program's own name when the process was given none.
     const char* program = nullptr;
-    // For kRun, the one path.
+    // For kRun, the path, and for a program that takes two, the second.
     const char* path = nullptr;
+    const char* second = nullptr;
     // Whether the program's own option was given.
     bool option = false;
 };
@@ -33,9 +35,10 @@ struct CommandLine {
 // --version; `--` ends the options, so whatever follows is a path. Before
 // it, `ownOption` (null when the program has none) is the program's option,
 // and any other argument that starts with '-' is an option it does not
-// know, unless a file has that name. Exactly one path makes a run.
+// know, unless a file has that name. Exactly `paths` paths (1 or 2) make a
+// run.
 CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
-                            const char* ownOption);
+                            const char* ownOption, int paths = 1);
 
 // What a program says instead of running: for kHelp its usage line and
 // `help` on standard output, for kVersion its name and version, for kUsage
@@ -80,6 +83,15 @@ public:
 private:
     char text[4096];
 };
+
+// Writes the bytes to a new file beside `path` and renames it over `path`
+// once it is whole: the name never holds half a file, and a symbolic link
+// of that name is replaced, never written through. The new file is held in
+// `stream` while it is written, and removed by a stop (see CreateNewFile).
+// Returns 0, or the errno of the step that failed, with the new file
+// removed and `path` as it was.
+int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
+                std::FILE*& stream);
 
 // The user's language, as gettext picks it: Japanese when the first of
 // LC_ALL, LC_MESSAGES and LANG that is set starts with "ja", whether that

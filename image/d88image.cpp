@@ -319,6 +319,24 @@ std::int32_t D88Image::ReadSector(std::int32_t track, std::int32_t c, std::int32
     return got > 0 ? got : 0;
 }
 
+bool D88Image::FindSector(const SectorAddress& at, std::int64_t* dataOffset, SectorHeader* header) {
+    // The same walk as a read: the first record with the ID that it reaches.
+    std::int64_t offset = static_cast<std::int64_t>(diskBase) + GetTrackOffset(at.track);
+    bool found = false;
+    WalkTrack(at.track, Walk::kRead, [&](const std::uint8_t*, const SectorHeader& record) {
+        offset += kSectorHeaderSize;
+        if (record.c == at.c && record.h == at.h && record.r == at.r && record.n == at.n) {
+            found = true;
+            *dataOffset = offset;
+            *header = record;
+            return -1;
+        }
+        offset += record.dataSize;
+        return 0;
+    });
+    return found;
+}
+
 std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int32_t h,
                                    std::int32_t r, std::int32_t n, std::uint8_t* buffer,
                                    std::int32_t length) {

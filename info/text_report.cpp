@@ -78,18 +78,6 @@ std::string QuotedName(const DiskInfo& disk, bool utf8Names) {
     return text + "\"";
 }
 
-// The controller's status byte, in words.
-void SayStatus(Writer& say, std::uint8_t status) {
-    switch (status) {
-        case d88image::kStatusDeletedData: say.Say(Word::kStatusDeletedData); break;
-        case d88image::kStatusIdCrcError: say.Say(Word::kStatusIdCrcError); break;
-        case d88image::kStatusDataCrcError: say.Say(Word::kStatusDataCrcError); break;
-        case d88image::kStatusNoAddressMark: say.Say(Word::kStatusNoAddressMark); break;
-        case d88image::kStatusNoDataMark: say.Say(Word::kStatusNoDataMark); break;
-        default: say.Say(Word::kStatusOther, {{"value", Hex(status).c_str()}}); break;
-    }
-}
-
 // Writes "(" before a record's first part and `between` before each later
 // one, and ")" once the record is done, if it had any.
 class Parts {
@@ -142,7 +130,7 @@ void SayRecord(Writer& say, const TrackInfo& track, const RecordInfo& record) {
     }
     if (record.status != 0) {
         parts.Next(", ");
-        SayStatus(say, record.status);
+        say.Say(d88plan::WordOfStatus(record.status), {{"value", Hex(record.status).c_str()}});
     }
     SayFlag(say, parts, record.deletedMark, d88image::kDeletedData, Word::kMarkDeleted,
             Word::kMarkOtherDeleted);

@@ -29,4 +29,15 @@ Word WordOf(UnreadReason reason) {
     return Word::kReasonNotFound;
 }
 
+Word WordOfStatus(std::uint8_t status) {
+    switch (status) {
+        case d88image::kStatusDeletedData: return Word::kStatusDeletedData;
+        case d88image::kStatusIdCrcError: return Word::kStatusIdCrcError;
+        case d88image::kStatusDataCrcError: return Word::kStatusDataCrcError;
+        case d88image::kStatusNoAddressMark: return Word::kStatusNoAddressMark;
+        case d88image::kStatusNoDataMark: return Word::kStatusNoDataMark;
+        default: return Word::kStatusOther;
+    }
+}
+
 }  // namespace d88plan

@@ -24,7 +24,7 @@ endif()
 # pages rendered as HTML.
 if(SUFFIX STREQUAL ".exe")
   set(bindir .)
-  set(files d88cut.html d88info.html LICENSE.txt README.txt)
+  set(files d88cut.html d88info.html d88put.html LICENSE.txt README.txt)
   file(READ "${PREFIX}/LICENSE.txt" text HEX)
   if(EXISTS "${PREFIX}/README.md" OR NOT text MATCHES "0d0a")
     message(FATAL_ERROR "the zip's documents are the Linux README or lack CRLF")
@@ -40,7 +40,7 @@ foreach(file ${files})
   endif()
 endforeach()
 
-foreach(program d88cut d88info)
+foreach(program d88cut d88info d88put)
   if(NOT EXISTS "${PREFIX}/${bindir}/${program}${SUFFIX}"
      OR IS_DIRECTORY "${PREFIX}/${bindir}/${program}${SUFFIX}")
     message(FATAL_ERROR "not installed: ${bindir}/${program}${SUFFIX}")
@@ -79,7 +79,7 @@ if(NM)
   endif()
 endif()
 
-foreach(program d88cut d88info)
+foreach(program d88cut d88info d88put)
   if(READELF)
     execute_process(COMMAND "${READELF}" --dynamic --program-headers --dyn-syms -W
                             "${PREFIX}/${bindir}/${program}" OUTPUT_VARIABLE elf)

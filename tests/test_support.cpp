@@ -145,6 +145,10 @@ std::string D88InfoPath() {
     return D88INFO_PATH;
 }
 
+std::string D88PutPath() {
+    return D88PUT_PATH;
+}
+
 std::string MakeSamplePath() {
     return MAKE_SAMPLE_PATH;
 }

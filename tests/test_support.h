@@ -186,6 +186,7 @@ d88builder::Sector Full(int c, int h, int r, int n);
 
 std::string D88CutPath();
 std::string D88InfoPath();
+std::string D88PutPath();
 std::string MakeSamplePath();
 
 }  // namespace d88test

@@ -69,52 +69,6 @@ void SayNothingCut(Line& line, const char* image, const char* path, const ItemOu
               {"bytes", layout.sectorBytes}});
 }
 
-// A dot name that holds the item's name, so nobody takes a leftover for the
-// item; unique to this process, and to the attempt when a name is taken.
-// False when the name does not fit.
-bool TemporaryName(const char* name, int attempt, char (&temporary)[256]) {
-    const int size = std::snprintf(temporary, sizeof temporary, ".%s.d88cut-%ld-%d", name,
-                                   d88system::ProcessId(), attempt);
-    return size > 0 && static_cast<std::size_t>(size) < sizeof temporary;
-}
-
-// Writes the bytes to a new file and renames it over `name`; 0, or the
-// errno of the step that failed, with the temporary file removed.
-int ReplaceWith(const char* name, const std::uint8_t* bytes, std::size_t size) {
-    char temporary[256];
-    errno = 0;
-    for (int attempt = 0; attempt < 100 && g_outFile == nullptr; ++attempt) {
-        if (!TemporaryName(name, attempt, temporary)) {
-            return ENAMETOOLONG;
-        }
-        g_outFile = d88system::CreateNewFile(temporary);
-        if (g_outFile == nullptr && errno != EEXIST) {
-            break;
-        }
-    }
-    if (g_outFile == nullptr) {
-        return errno != 0 ? errno : EIO;
-    }
-    errno = 0;
-    bool written = std::fwrite(bytes, 1, size, g_outFile) == size;
-    int error = errno;
-    if (std::fclose(g_outFile) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    g_outFile = nullptr;
-    if (written) {
-        error = d88system::RenameOver(temporary, name);
-    } else if (error == 0) {
-        error = EIO;
-    }
-    if (error != 0) {
-        std::remove(temporary);
-    }
-    d88system::ForgetOnStop();
-    return error;
-}
-
 }  // namespace
 
 ItemOutcome CutItem(const PlanItem& item) {
@@ -128,8 +82,8 @@ ItemOutcome CutItem(const PlanItem& item) {
     // run is killed.
     std::printf("cutting ... %s\n", name);
     d88console::FlushOutput();
-    const int error =
-        ReplaceWith(name, g_cutBuffer + item.skip, static_cast<std::size_t>(item.length));
+    const int error = d88console::ReplaceFile(name, "d88cut", g_cutBuffer + item.skip,
+                                              static_cast<std::size_t>(item.length), g_outFile);
     // A failed replacement leaves the name as it was, so asking now tells
     // whether an earlier file stands there.
     if (error != 0) {

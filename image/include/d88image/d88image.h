@@ -160,6 +160,10 @@ public:
     // missing.
     std::int32_t ReadSector(std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
                             std::int32_t n, std::uint8_t* buffer, std::int32_t maxLength);
+    // Where the record that ReadSector reads for this ID stands in the file:
+    // the offset of its data from the start of the file, and its header.
+    // False, with nothing set, when ReadSector would find no record.
+    bool FindSector(const SectorAddress& at, std::int64_t* dataOffset, SectorHeader* header);
     // Reads length bytes from consecutive sectors of 128 << n bytes, moving on
     // to the next track (and side) after the last sector number. Returns the
     // bytes of whole chunks read before the first missing or short sector.

@@ -1,0 +1,257 @@
+// d88put, end to end: edited files go back into a copy of the image where
+// d88cut reads them, every other byte stays the image's, and each refusal
+// writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace d88test {
+namespace {
+
+using namespace d88builder;
+
+// What d88cut writes from the image, by name.
+std::map<std::string, Bytes> CutFiles(const std::string& image) {
+    TempDir cwd;
+    RunD88Cut({D88CutPath(), image}, cwd.Path());
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : cwd.List()) {
+        files[name] = ReadFile(cwd.File(name));
+    }
+    return files;
+}
+
+RunResult Put(const std::string& cwd, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {D88PutPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(D88PutPath(), argv, cwd);
+}
+
+// Each file's bytes changed, so that a file put back is told from one not.
+Bytes Edited(Bytes bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 97) {
+        bytes[i] = static_cast<std::uint8_t>(bytes[i] ^ 0x5A);
+    }
+    return bytes;
+}
+
+std::string Progress(const std::vector<std::string>& names) {
+    std::string lines;
+    for (const std::string& name : names) {
+        lines += "putting ... " + name + "\n";
+    }
+    return lines;
+}
+
+// Puts edited copies of `names` into the image; then d88cut on NEW gives the
+// edited files for those and the image's for the rest, and putting the
+// image's own files back into NEW gives the image byte for byte.
+void ExpectRoundTrip(const Bytes& bytes, const std::vector<std::string>& names) {
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    const std::string made = work.File("new.d88");
+    WriteFile(image, bytes);
+    const std::map<std::string, Bytes> original = CutFiles(image);
+    TempDir edits;
+    for (const std::string& name : names) {
+        WriteFile(edits.File(name), Edited(original.at(name)));
+    }
+    const RunResult put = Put(edits.Path(), {image, made});
+    ASSERT_EQ(put.status, 0) << put.err;
+    EXPECT_EQ(put.out, Progress(names));
+    EXPECT_EQ(put.err, "");
+    EXPECT_EQ(ReadFile(image), bytes) << "the image changed";
+
+    const std::map<std::string, Bytes> after = CutFiles(made);
+    ASSERT_EQ(after.size(), original.size());
+    for (const auto& [name, content] : original) {
+        const bool edited = std::find(names.begin(), names.end(), name) != names.end();
+        EXPECT_EQ(after.at(name), edited ? Edited(content) : content) << name;
+    }
+
+    TempDir back;
+    for (const std::string& name : names) {
+        WriteFile(back.File(name), original.at(name));
+    }
+    const std::string restored = work.File("restored.d88");
+    ASSERT_EQ(Put(back.Path(), {made, restored}).status, 0);
+    EXPECT_EQ(ReadFile(restored), bytes) << "putting the files back did not give the image";
+}
+
+TEST(Put, EditedItemsGoBackWhereD88CutReadsThem) {
+    const std::vector<std::string> every = {"PROG",  "OP",    "MUS00", "MUS01", "MUS02", "MUS03",
+                                            "MUS04", "MUS05", "MUS06", "MUS07", "MUS08", "MUS09"};
+    ExpectRoundTrip(BuildDisk(Standard2D(true)), every);
+    ExpectRoundTrip(BuildDisk(Standard2D(true)), {"OP", "MUS03"});
+    // Disk 0 of two; the second disk stays as it is.
+    ExpectRoundTrip(BuildImage({PlanDisk(), Standard2D()}), {"PROG", "MUS09"});
+    // Dataless records in front of the real ones, and a record longer than
+    // its sector, whose bytes past the first 256 stay the image's.
+    Disk longer = Standard2D(true);
+    MustFind(longer, 27, 6).data.resize(300, 0x77);
+    ExpectRoundTrip(DatalessRecordsFirst(), {"PROG", "OP"});
+    ExpectRoundTrip(BuildDisk(longer), {"MUS03"});
+    // A repeated ID: the bytes go into the first record, which d88cut reads.
+    Disk repeated = Standard2D(true);
+    repeated.tracks[29].push_back(MustFind(repeated, 29, 5));
+    ExpectRoundTrip(BuildDisk(repeated), {"OP"});
+}
+
+TEST(Put, OnADamagedImageTheOthersGoBackAndTheDamagedOneIsRefused) {
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.what);
+        Disk disk = Standard2D(true);
+        damage.change(disk);
+        const Bytes bytes = BuildDisk(disk);
+        std::vector<std::string> whole;
+        for (const ExpectedItem& item : ExpectedPlan()) {
+            if (item.name != damage.item) {
+                whole.push_back(item.name);
+            }
+        }
+        ExpectRoundTrip(bytes, whole);
+
+        TempDir work;
+        WriteFile(work.File("image.d88"), bytes);
+        TempDir cwd;
+        const ExpectedItem& item =
+            *std::find_if(ExpectedPlan().begin(), ExpectedPlan().end(),
+                          [&](const ExpectedItem& each) { return each.name == damage.item; });
+        WriteFile(cwd.File(damage.item), Bytes(static_cast<std::size_t>(item.length), 1));
+        const RunResult put = Put(cwd.Path(), {work.File("image.d88"), work.File("new.d88")});
+        EXPECT_EQ(put.status, 1);
+        EXPECT_EQ(put.out, "");
+        EXPECT_EQ(
+            put.err.rfind(
+                "d88put: " + work.File("image.d88") + " cannot hold " + damage.item + "; ", 0),
+            0u)
+            << put.err;
+        EXPECT_FALSE(Exists(work.File("new.d88")));
+    }
+}
+
+TEST(Put, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
+    Disk disk = Standard2D(true);
+    MustFind(disk, 29, 3).status = 0xB0;
+    MustFind(disk, 29, 4).deleted = 0x10;
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildDisk(disk));
+    TempDir cwd;
+    const Bytes op = Edited(CutFiles(work.File("image.d88")).at("OP"));
+    WriteFile(cwd.File("OP"), op);
+    const RunResult put = Put(cwd.Path(), {work.File("image.d88"), work.File("new.d88")});
+    ASSERT_EQ(put.status, 0);
+    EXPECT_EQ(put.out, "putting ... OP\n");
+    EXPECT_EQ(put.err,
+              "d88put: OP goes into track 29 C 14 H 1 R 3 N 1, which is marked: data CRC error; "
+              "it takes the bytes and keeps its mark\n"
+              "d88put: OP goes into track 29 C 14 H 1 R 4 N 1, which is marked: deleted; it "
+              "takes the bytes and keeps its mark\n");
+    EXPECT_EQ(CutFiles(work.File("new.d88")).at("OP"), op);
+    const Bytes made = ReadFile(work.File("new.d88"));
+    const Bytes image = ReadFile(work.File("image.d88"));
+    // Only data bytes changed: every header, marks included, is the image's.
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        differ += made[i] != image[i] ? 1 : 0;
+    }
+    EXPECT_EQ(made.size(), image.size());
+    EXPECT_EQ(differ, (op.size() + 96) / 97);
+}
+
+TEST(Put, EachRefusalWritesNothing) {
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    std::filesystem::create_directory(work.File("folder"));
+    std::filesystem::create_hard_link(image, work.File("link.d88"));
+    const Bytes op = CutFiles(image).at("OP");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, Bytes>> files;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"a file of the wrong size",
+         {image, work.File("new.d88")},
+         {{"OP", Bytes(10, 1)}},
+         "d88put: OP here is 10 bytes, but OP is 3840 bytes; put back only a file of that size\n"},
+        {"no item's file",
+         {image, work.File("new.d88")},
+         {{"README", Bytes(3, 1)}},
+         "d88put: no item's file stands in this folder; run d88put where PROG, OP or MUS00 to "
+         "MUS09 stand\n"},
+        {"NEW is IMAGE",
+         {image, image},
+         {{"OP", op}},
+         "d88put: " + image +
+             " is the image itself; name a new file, so that the image stays "
+             "as it is\n"},
+        {"NEW is a hard link to IMAGE",
+         {image, work.File("link.d88")},
+         {{"OP", op}},
+         "d88put: " + work.File("link.d88") +
+             " is the image itself; name a new file, so that the image stays as it is\n"},
+        {"NEW is a folder",
+         {image, work.File("folder")},
+         {{"OP", op}},
+         "d88put: " + work.File("folder") +
+             " is a folder; name a file to write the new image to\n"},
+        {"NEW in a folder that is not there",
+         {image, work.File("none/new.d88")},
+         {{"OP", op}},
+         "d88put: cannot write " + work.File("none/new.d88") +
+             ": No such file or directory; nothing was written\n"},
+        {"IMAGE cannot be opened",
+         {work.File("missing.d88"), work.File("new.d88")},
+         {{"OP", op}},
+         "d88put: cannot open " + work.File("missing.d88") + ": No such file or directory\n"},
+        {"one path", {image}, {{"OP", op}}, "Usage: " + D88PutPath() + " IMAGE NEW\n"},
+        {"three paths",
+         {image, work.File("a"), work.File("b")},
+         {{"OP", op}},
+         "Usage: " + D88PutPath() + " IMAGE NEW\n"},
+    };
+    const Bytes before = ReadFile(image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir cwd;
+        for (const auto& [name, bytes] : c.files) {
+            WriteFile(cwd.File(name), bytes);
+        }
+        const RunResult put = Put(cwd.Path(), c.args);
+        EXPECT_EQ(put.status, 1);
+        EXPECT_EQ(put.out, "");
+        EXPECT_EQ(put.err, c.err);
+        EXPECT_EQ(ReadFile(image), before);
+        EXPECT_FALSE(Exists(work.File("new.d88")));
+        EXPECT_EQ(cwd.List().size(), c.files.size()) << "a file left in the folder";
+    }
+    EXPECT_EQ(work.List(), (std::vector<std::string>{"folder", "image.d88", "link.d88"}));
+}
+
+#ifndef _WIN32
+TEST(Put, ALinkNamedNewIsReplacedNotFollowed) {
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    WriteFile(work.File("other"), Bytes(5, 'o'));
+    std::filesystem::create_symlink(work.File("other"), work.File("new.d88"));
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), CutFiles(image).at("OP"));
+    ASSERT_EQ(Put(cwd.Path(), {image, work.File("new.d88")}).status, 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(work.File("new.d88")));
+    EXPECT_EQ(ReadFile(work.File("new.d88")), ReadFile(image));
+    EXPECT_EQ(ReadFile(work.File("other")), Bytes(5, 'o'));
+}
+#endif
+
+}  // namespace
+}  // namespace d88test

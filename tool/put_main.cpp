@@ -1,0 +1,5 @@
+#include "tool/run_d88put.h"
+
+int main(int argc, char* argv[]) {
+    return d88put::RunD88Put(argc, argv);
+}

@@ -241,6 +241,8 @@ void PutItem(TextOut& out, const ItemInfo& item) {
     PutString(out, item.item.name);
     out.Printf(", \"length\": %ld, \"outcome\": ", static_cast<long>(item.item.length));
     PutString(out, OutcomeName(outcome.result));
+    out.Put(", \"canPut\": ");
+    PutBool(out, d88plan::CanPut(outcome));
     out.Printf(", \"read\": %ld, \"everyByte\": ", static_cast<long>(outcome.read));
     if (outcome.everyByte < 0) {
         out.Put("null");

@@ -318,9 +318,22 @@ void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out) 
     }
     say.Say(Word::kReportItems);
     out.Put('\n');
+    std::string puttable;
+    std::size_t count = 0;
     for (const ItemInfo& item : info.items) {
         SayItem(say, item);
+        if (d88plan::CanPut(item.outcome)) {
+            puttable += (count++ == 0 ? "" : say.Words(Word::kCutBetween)) + item.item.name;
+        }
     }
+    if (count == info.items.size()) {
+        say.Say(Word::kReportPutAll);
+    } else if (count == 0) {
+        say.Say(Word::kReportPutNone);
+    } else {
+        say.Say(Word::kReportPutSome, {{"items", puttable.c_str()}});
+    }
+    out.Put('\n');
 }
 
 }  // namespace d88info

@@ -53,6 +53,12 @@ struct ItemOutcome {
     std::int32_t everyByte = -1;
 };
 
+// Whether d88put can put the item back: the same read gives every byte,
+// so every sector it writes is one d88cut reads whole.
+inline bool CanPut(const ItemOutcome& outcome) {
+    return outcome.result == ItemResult::kWhole;
+}
+
 // Reads the item from the selected disk, whose sector range must be the
 // plan's, into buffer, which has room for `size` bytes, and fills what was
 // not read of skip + length with zeros. Nothing is written to the buffer

@@ -50,10 +50,11 @@ TEST(Info, ListsEveryDiskAndItsTracks) {
     EXPECT_EQ(lines.at(83),
               "  track  40: 16 records, C 20 H 0, N 1, R 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
     EXPECT_EQ(lines.at(84), "what d88cut would write from disk 0:");
-    ASSERT_EQ(lines.size(), 85u + kPlanSize);
-    for (std::size_t i = 85; i < lines.size(); ++i) {
+    ASSERT_EQ(lines.size(), 86u + kPlanSize);
+    for (std::size_t i = 85; i + 1 < lines.size(); ++i) {
         EXPECT_NE(lines[i].find(": cut whole"), std::string::npos) << lines[i];
     }
+    EXPECT_EQ(lines.back(), "d88put can put back all twelve items");
 }
 
 TEST(Info, NamesEveryMediaType) {
@@ -462,14 +463,15 @@ TEST(Info, ImagesWithoutADisk0SkipEveryItem) {
         const RunResult run = RunInfo(c.bytes);
         EXPECT_EQ(run.status, 0);
         const std::vector<std::string> lines = Lines(run.out);
-        ASSERT_EQ(lines.size(), 3u + kPlanSize) << run.out;
+        ASSERT_EQ(lines.size(), 4u + kPlanSize) << run.out;
+        EXPECT_EQ(lines.back(), "d88put can put back none of the items");
         EXPECT_EQ(lines[0], "0 disks");
         EXPECT_EQ(lines[1],
                   "disk 0 does not look like a D88 image: the file is shorter than a disk header");
         EXPECT_EQ(lines[3],
                   "  PROG  32768 bytes, track 2 C 1 H 0 R 1 to track 9 C 4 H 1 R 16: skipped; "
                   "there is no disk 0");
-        EXPECT_EQ(lines.back(),
+        EXPECT_EQ(lines.at(lines.size() - 2),
                   "  MUS09   512 bytes, track 28 C 14 H 0 R 5 to track 28 C 14 H 0 R 6: skipped; "
                   "there is no disk 0");
     }

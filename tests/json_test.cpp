@@ -170,6 +170,17 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
             EXPECT_NE(line.find(every), std::string::npos);
         }
     }
+    std::size_t puttable = 0;
+    for (const Json& item : report["items"]) {
+        EXPECT_EQ(item["canPut"], item["outcome"] == "whole");
+        puttable += item["canPut"] ? 1 : 0;
+    }
+    const std::string& put = lines.at(at++);
+    EXPECT_EQ(put, puttable == 12  ? "d88put can put back all twelve items"
+                   : puttable == 0 ? "d88put can put back none of the items"
+                                   : put)
+        << put;
+    EXPECT_EQ(put.rfind("d88put can put back", 0), 0u);
     EXPECT_EQ(at, lines.size());
 }
 

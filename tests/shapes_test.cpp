@@ -59,7 +59,8 @@ std::vector<Shape> Shapes() {
          12},
         {"dataless records before the real ones",
          DatalessRecordsFirst(),
-         {"  OP     3840 bytes, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15: cut whole"},
+         {"  OP     3840 bytes, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15: cut whole",
+          "d88put can put back all twelve items"},
          "",
          12},
         {"one side at even track indices",
@@ -68,7 +69,8 @@ std::vector<Shape> Shapes() {
           "cylinders, 1 side, 16 \u00D7 256 bytes",
           "  PROG  32768 bytes, track 2 C 1 H 0 R 1 to track 9 C 4 H 1 R 16: cut short, 4096 of "
           "32768 bytes read, the rest zeros; track 3 is not in the image; 48 later sectors of "
-          "PROG are on the disk"},
+          "PROG are on the disk",
+          "d88put can put back: MUS08, MUS09"},
          "d88cut: not every item was cut whole: PROG cut short (4096 of 32768 bytes read, the rest "
          "zeros), OP skipped, MUS00 skipped, MUS01 skipped, MUS02 skipped, MUS03 skipped, MUS04 "
          "skipped, MUS05 skipped, MUS06 skipped, MUS07 skipped; d88info IMAGE tells why\n",

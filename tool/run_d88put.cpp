@@ -132,7 +132,7 @@ int Run(int argc, char* argv[]) {
         // The item goes back only where d88cut reads it whole.
         const d88plan::ItemOutcome outcome =
             d88plan::ReadItem(image, item, scratch.data(), d88plan::kCutBufferSize);
-        if (outcome.result != d88plan::ItemResult::kWhole) {
+        if (!d88plan::CanPut(outcome)) {
             const d88image::SectorAddress& at = outcome.unread;
             const std::string sector = SectorWords(language, at);
             Line address;

@@ -158,6 +158,7 @@ function render() {
   offer('json', shown.jsonLink, words.json);
   $('nothing').hidden = Boolean(shown.zip);
 
+  renderPut();
   const info = shown.info;
   const disks = $('disks');
   const body = $('items').tBodies[0];
@@ -211,6 +212,84 @@ function render() {
   }
 }
 
+// The put section: what the chosen item files change, and the new image
+// or d88put's own words for why it would not write one.
+function renderPut() {
+  const words = t();
+  const put = shown.put;
+  $('put').hidden = !shown.image || !shown.info || shown.info.verdict !== null;
+  $('put-changes').replaceChildren();
+  $('put-said').textContent = '';
+  offer('put-download', put && put.download, words.putDownload);
+  if (!put) {
+    return;
+  }
+  const said = [decodeOutput(put.printed[language])];
+  if (put.ignored.length) {
+    said.push(words.putIgnored(put.ignored));
+  }
+  $('put-said').textContent = said.filter(Boolean).join('\n');
+  $('put-said').className = put.status === 0 ? '' : 'bad';
+  if (put.status !== 0) {
+    return;
+  }
+  for (const item of shown.info.items.filter((each) => put.names.includes(each.name))) {
+    const sectors = item.sectors;
+    $('put-changes').append(
+      element('li', {
+        textContent: say(language, 'page.putItem', {
+          name: item.name,
+          count: sectors.length,
+          first: say(language, 'report.address', sectors[0]),
+          last: say(language, 'report.address', sectors[sectors.length - 1]),
+        }),
+      }),
+    );
+  }
+}
+
+const kItemName = /^(PROG|OP|MUS0[0-9])$/;
+
+// Runs d88put on the shown image with the item files given, in both
+// languages; the new image comes from the first run.
+async function putBack(files) {
+  const image = shown && shown.image;
+  if (!image) {
+    return;
+  }
+  const chosen = [];
+  const ignored = [];
+  for (const file of files) {
+    (kItemName.test(file.name) ? chosen : ignored).push(file);
+  }
+  const given = [];
+  for (const file of chosen) {
+    given.push([file.name, new Uint8Array(await file.arrayBuffer())]);
+  }
+  const dot = image.name.lastIndexOf('.');
+  const newName =
+    dot > 0 ? `${image.name.slice(0, dot)}-new${image.name.slice(dot)}` : `${image.name}-new`;
+  const put = {ignored: ignored.map((file) => file.name), names: [], printed: {}};
+  for (const each of ['en', 'ja']) {
+    const result = await run(['d88put'], image, each, given, [newName]);
+    put.printed[each] = result.output;
+    put.status = result.status;
+    if (each === 'en' && result.status === 0) {
+      const made = result.files.get(newName);
+      put.download = {
+        name: newName,
+        url: link(new Blob([made], {type: 'application/octet-stream'})),
+      };
+      put.bytes = made;
+    }
+  }
+  put.names = given.map(([name]) => name);
+  if (image === (shown && shown.image)) {
+    shown.put = put;
+    render();
+  }
+}
+
 async function readImage(file) {
   const run_ = ++runs;
   const name = file.name || 'image.d88';
@@ -240,6 +319,7 @@ async function readImage(file) {
         }
         // A name that starts with '-' must not be taken for an option.
         const image = {bytes, name, argument: name.startsWith('-') ? './' + name : name};
+        result.image = image;
         // Each language's run prints in it; the files are the same in both.
         result.printed = {};
         for (const each of ['en', 'ja']) {
@@ -301,6 +381,12 @@ $('image').addEventListener('change', (event) => {
   // image edited since is read anew.
   event.target.value = '';
 });
+$('put-files').addEventListener('change', (event) => {
+  if (event.target.files.length) {
+    putBack([...event.target.files]);
+  }
+  event.target.value = '';
+});
 $('language').addEventListener('change', (event) => {
   language = event.target.value;
   render();
@@ -318,8 +404,13 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dragging');
-  if (event.dataTransfer.files.length) {
-    readImage(event.dataTransfer.files[0]);
+  const files = [...event.dataTransfer.files];
+  // Item files dropped on a shown image go back into it; anything else is
+  // read as an image.
+  if (shown && shown.image && files.length && files.every((file) => kItemName.test(file.name))) {
+    putBack(files);
+  } else if (files.length) {
+    readImage(files[0]);
   }
 });
 render();

@@ -1,4 +1,4 @@
-// The web page's one program: d88cut or d88info, named by the first
+// The web page's one program: d88cut, d88info or d88put, named by the first
 // argument; or `words`, which gives the page the programs' word table.
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "info/run_d88info.h"
 #include "tool/run_d88cut.h"
+#include "tool/run_d88put.h"
 #include "words/words.h"
 
 namespace {
@@ -49,9 +50,12 @@ int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "d88info") == 0) {
         return d88info::RunD88Info(argc - 1, argv + 1);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "d88put") == 0) {
+        return d88put::RunD88Put(argc - 1, argv + 1);
+    }
     if (argc == 2 && std::strcmp(argv[1], "words") == 0) {
         return PrintWords();
     }
-    std::fputs("Usage: d88cut-web d88cut|d88info ARGUMENTS | words\n", stderr);
+    std::fputs("Usage: d88cut-web d88cut|d88info|d88put ARGUMENTS | words\n", stderr);
     return 2;
 }

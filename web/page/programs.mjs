@@ -28,8 +28,10 @@ const kLocales = {en: 'en_US.UTF-8', ja: 'ja_JP.UTF-8'};
 
 // Runs one of the programs on a fresh instance, so that nothing of an
 // earlier run is left, in a folder that holds only the image, under its own
-// name, as a link that d88cut's files replace; in the page's language.
-export async function run(args, image, language = 'en') {
+// name, as a link that d88cut's files replace, and the `files` given
+// ([name, bytes] pairs); in the page's language. The image's argument comes
+// after `args`, then `after`.
+export async function run(args, image, language = 'en', files = [], after = []) {
   const output = [];
   const collect = (byte) => {
     if (byte !== null) {
@@ -68,16 +70,19 @@ export async function run(args, image, language = 'en') {
     fs.writeFile('/image/file', image.bytes);
     fs.symlink('/image/file', '/run/' + image.name);
   }
+  for (const [name, bytes] of files) {
+    fs.writeFile('/run/' + name, bytes);
+  }
   fs.chdir('/run');
-  const status = program.callMain(image ? args.concat(image.argument) : args);
-  const files = new Map();
+  const status = program.callMain(image ? [...args, image.argument, ...after] : args);
+  const written = new Map();
   for (const name of fs.readdir('/run')) {
     const path = '/run/' + name;
     if (!name.startsWith('.') && fs.isFile(fs.lstat(path).mode)) {
-      files.set(name, fs.readFile(path));
+      written.set(name, fs.readFile(path));
     }
   }
-  return {status, output: new Uint8Array(output), files};
+  return {status, output: new Uint8Array(output), files: written};
 }
 
 // The programs' word table, as `words` prints it.

@@ -68,6 +68,12 @@ export const TEXT = {
     nothingToSave: 'd88cut writes no file from this image.',
     pictureCut: (n) => `The picture shows the first ${n} records.`,
     noPicture: 'Disk 0 has no record to show.',
+    putHeading: 'Put edited items back',
+    putHelp:
+      'Choose or drop edited item files (PROG, OP, MUS00 to MUS09, each of its own size) to get a copy of this image with them put back where d88cut reads them. The image itself stays as it is.',
+    putChoose: 'Item files',
+    putDownload: (name) => `The new image (${name})`,
+    putIgnored: (names) => `Not named like an item, so left out: ${names.join(', ')}.`,
   },
   ja: {
     tagline:
@@ -98,6 +104,12 @@ export const TEXT = {
     nothingToSave: 'このイメージから d88cut が書き出すファイルはありません。',
     pictureCut: (n) => `図には最初の ${n} レコードだけを示しています。`,
     noPicture: 'ディスク 0 には表示できるレコードがありません。',
+    putHeading: '編集した項目を戻す',
+    putHelp:
+      '編集した項目のファイル (PROG、OP、MUS00〜MUS09、それぞれ元の大きさ) を選ぶかドロップすると、d88cut が読む場所にそれらを戻したこのイメージのコピーが得られます。イメージ自体は変わりません。',
+    putChoose: '項目のファイル',
+    putDownload: (name) => `新しいイメージ (${name})`,
+    putIgnored: (names) => `項目の名前ではないため除きました: ${names.join('、')}。`,
   },
 };
 

@@ -25,6 +25,7 @@ for (const name of [
   'browser',
   'd88cut',
   'd88info',
+  'd88put',
   'make-sample',
   'make-images',
   'folder',
@@ -360,6 +361,54 @@ test('the reasons, the layout and an unformatted track, in both languages', asyn
     assert.match(said, /完全に切り出せなかった項目があります/);
     assert.equal(said.split('\n')[0], japanese.stdout.toString().split('\n')[0]);
     assert.match(await page.textContent('#d88info-output'), /^ディスク 1 枚/);
+  } finally {
+    await page.selectOption('#language', 'en');
+  }
+});
+
+test('edited item files go back into a copy of the image, as the native d88put writes it', async () => {
+  const page = english.page;
+  await open(page, 'sample.d88');
+  const where = fs.mkdtempSync(path.join(folder, 'put-'));
+  const op = Buffer.from(native('sample.d88').files.get('OP'));
+  op[0] ^= 0xff;
+  fs.writeFileSync(path.join(where, 'OP'), op);
+  fs.writeFileSync(path.join(where, 'notes.txt'), 'x');
+  await page.setInputFiles('#put-files', [path.join(where, 'OP'), path.join(where, 'notes.txt')]);
+  await page.waitForSelector('#put-download:not([hidden])');
+  assert.equal(await page.getAttribute('#put-download', 'download'), 'sample-new.d88');
+  assert.equal(
+    await page.textContent('#put-changes'),
+    'OP: 15 sectors, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15',
+  );
+  assert.match(await page.textContent('#put-said'), /^putting \.\.\. OP\n/);
+  assert.match(await page.textContent('#put-said'), /left out: notes\.txt\./);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#put-download'),
+  ]);
+  const made = fs.readFileSync(await download.path());
+  fs.rmSync(path.join(where, 'notes.txt'));
+  const putNative = run(
+    options.d88put,
+    [path.join(images, 'sample.d88'), path.join(where, 'native-new.d88')],
+    where,
+  );
+  assert.equal(putNative.status, 0, String(putNative.stderr));
+  assert.ok(made.equals(fs.readFileSync(path.join(where, 'native-new.d88'))), 'the images differ');
+
+  // A refusal is d88put's own line, in the page's language, and offers nothing.
+  fs.writeFileSync(path.join(where, 'MUS03'), Buffer.alloc(10));
+  await page.setInputFiles('#put-files', path.join(where, 'MUS03'));
+  await page.waitForFunction(() => document.getElementById('put-said').className === 'bad');
+  assert.equal(
+    await page.textContent('#put-said'),
+    'd88put: MUS03 here is 10 bytes, but MUS03 is 256 bytes; put back only a file of that size\n',
+  );
+  assert.equal(await page.isVisible('#put-download'), false);
+  await page.selectOption('#language', 'ja');
+  try {
+    assert.match(await page.textContent('#put-said'), /^d88put: ここにある MUS03 は 10 バイト/);
   } finally {
     await page.selectOption('#language', 'en');
   }

@@ -2,12 +2,11 @@
 // reads an item from hold the bytes of that item's file in this folder.
 #include "tool/run_d88put.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <vector>
 
 #include "console/console.h"
@@ -35,14 +34,11 @@ constexpr char kHelp[] =
 // The new image is held here while it is written.
 std::FILE* g_newFile = nullptr;
 
-// One item whose file stands in the folder: its bytes, and for each of its
-// sectors where the image holds that sector's data.
+// One item whose file stands in the folder: its bytes and its sectors.
 struct Found {
     d88plan::PlanItem item = {};
     std::vector<std::uint8_t> bytes;
     std::vector<d88image::SectorAddress> sectors;
-    std::vector<std::int64_t> offsets;
-    std::vector<d88image::SectorHeader> headers;
 };
 
 int Refuse(const Line& line) {
@@ -57,11 +53,13 @@ bool ReadWhole(const char* path, std::vector<std::uint8_t>& bytes) {
     if (file == nullptr) {
         return false;
     }
-    std::uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    constexpr std::size_t kChunk = 65536;
+    std::size_t size = 0;
+    for (std::size_t got = kChunk; got == kChunk; size += got) {
+        bytes.resize(size + kChunk);
+        got = std::fread(bytes.data() + size, 1, kChunk, file);
     }
+    bytes.resize(size);
     const bool read = std::ferror(file) == 0;
     const int error = errno;
     std::fclose(file);
@@ -69,11 +67,74 @@ bool ReadWhole(const char* path, std::vector<std::uint8_t>& bytes) {
     return read;
 }
 
-std::string SectorWords(d88words::Language language, const d88image::SectorAddress& at) {
-    Line line;
+// "track T C c H h R r", and with `withN` " N n" after it.
+void SayAddress(Line& line, d88words::Language language, const d88image::SectorAddress& at,
+                bool withN) {
     line.Say(language, Word::kReportAddress,
              {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
-    return std::string(line.Text()) + " N " + std::to_string(at.n);
+    if (withN) {
+        char digits[24];
+        line.Add(" N ").Add(digits, d88words::FormatNumber(at.n, digits));
+    }
+}
+
+// Why the item cannot go back, in the words d88info gives the reason.
+int RefuseToHold(d88words::Language language, const char* image, const char* name,
+                 const d88plan::ItemOutcome& outcome) {
+    const d88image::SectorAddress& at = outcome.unread;
+    Line sector;
+    SayAddress(sector, language, at, true);
+    Line address;
+    SayAddress(address, language, at, false);
+    Line reason;
+    reason.Say(language, d88plan::WordOf(outcome.reason),
+               {{"sector", sector.Text()},
+                {"address", address.Text()},
+                {"track", at.track},
+                {"r", at.r},
+                {"n", at.n},
+                {"foundN", outcome.foundN},
+                {"bytes", outcome.foundBytes},
+                {"held", outcome.held},
+                {"needed", outcome.needed}});
+    Line said;
+    return Refuse(said.Say(language, Word::kPutCannotHold,
+                           {{"image", image}, {"name", name}, {"reason", reason.Text()}}));
+}
+
+// Copies the item's bytes into each of its sectors' records in `image`,
+// naming on standard error each sector that carries a mark.
+void PutItem(d88image::D88Image& reader, const Found& one, d88words::Language language,
+             std::vector<std::uint8_t>& image) {
+    const std::int64_t chunk = std::int64_t{128} << one.item.n;
+    for (std::size_t k = 0; k < one.sectors.size(); ++k) {
+        // The item read whole a moment ago, so every sector is there.
+        std::int64_t offset = 0;
+        d88image::SectorHeader header = {};
+        reader.FindSector(one.sectors[k], &offset, &header);
+        // The part of the item's bytes, from skip on, that this sector holds.
+        const std::int64_t from = static_cast<std::int64_t>(k) * chunk - one.item.skip;
+        const std::int64_t first = from < 0 ? 0 : from;
+        const std::int64_t last = from + chunk < one.item.length ? from + chunk : one.item.length;
+        const std::int64_t at = offset + (first - from);
+        if (last > first && at >= 0 &&
+            at + (last - first) <= static_cast<std::int64_t>(image.size())) {
+            std::memcpy(image.data() + at, one.bytes.data() + first,
+                        static_cast<std::size_t>(last - first));
+        }
+        if (header.status != 0 || header.deleted != 0) {
+            Line sector;
+            SayAddress(sector, language, one.sectors[k], true);
+            Line mark;
+            mark.Say(language, header.status != 0 ? d88plan::WordOfStatus(header.status)
+                                                  : Word::kMarkDeleted);
+            Line line;
+            d88console::WriteLine(stderr, line.Say(language, Word::kPutMarked,
+                                                   {{"name", one.item.name},
+                                                    {"sector", sector.Text()},
+                                                    {"mark", mark.Text()}}));
+        }
+    }
 }
 
 int Run(int argc, char* argv[]) {
@@ -86,8 +147,8 @@ int Run(int argc, char* argv[]) {
     const d88words::Language language = d88console::UserLanguage();
     const char* imagePath = command.path;
     const char* newPath = command.second;
-    d88image::D88Image image;
-    if (!image.Open(imagePath)) {
+    d88image::D88Image reader;
+    if (!reader.Open(imagePath)) {
         d88console::ReportOpenFailure("d88put", imagePath, errno, language);
         return 1;
     }
@@ -102,10 +163,11 @@ int Run(int argc, char* argv[]) {
         return Refuse(said.Say(language, Word::kPutNewIsFolder, {{"new", newWord.Text()}}));
     }
 
-    image.SelectDisk(0);
-    image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
+    reader.SelectDisk(0);
+    reader.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
     const d88plan::Plan plan = d88plan::MakePlan();
-    std::vector<Found> found;
+    Found found[d88plan::kPlanSize];
+    std::int32_t count = 0;
     std::vector<std::uint8_t> scratch(d88plan::kCutBufferSize);
     for (std::int32_t i = 0; i < plan.count; ++i) {
         const d88plan::PlanItem& item = plan.items[i];
@@ -113,7 +175,7 @@ int Run(int argc, char* argv[]) {
         if (!status.exists) {
             continue;
         }
-        Found one;
+        Found& one = found[count];
         one.item = item;
         if (!status.regular) {
             return Refuse(said.Say(language, Word::kPutNotAFile, {{"name", item.name}}));
@@ -131,88 +193,36 @@ int Run(int argc, char* argv[]) {
         }
         // The item goes back only where d88cut reads it whole.
         const d88plan::ItemOutcome outcome =
-            d88plan::ReadItem(image, item, scratch.data(), d88plan::kCutBufferSize);
+            d88plan::ReadItem(reader, item, scratch.data(), d88plan::kCutBufferSize);
         if (!d88plan::CanPut(outcome)) {
-            const d88image::SectorAddress& at = outcome.unread;
-            const std::string sector = SectorWords(language, at);
-            Line address;
-            address.Say(language, Word::kReportAddress,
-                        {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
-            Line reason;
-            reason.Say(language, d88plan::WordOf(outcome.reason),
-                       {{"sector", sector.c_str()},
-                        {"address", address.Text()},
-                        {"track", at.track},
-                        {"r", at.r},
-                        {"n", at.n},
-                        {"foundN", outcome.foundN},
-                        {"bytes", outcome.foundBytes},
-                        {"held", outcome.held},
-                        {"needed", outcome.needed}});
-            return Refuse(said.Say(
-                language, Word::kPutCannotHold,
-                {{"image", imageWord.Text()}, {"name", item.name}, {"reason", reason.Text()}}));
+            return RefuseToHold(language, imageWord.Text(), item.name, outcome);
         }
         one.sectors = d88plan::ItemSectorList(item);
-        for (const d88image::SectorAddress& at : one.sectors) {
-            std::int64_t offset = 0;
-            d88image::SectorHeader header = {};
-            // Read whole a moment ago, so every sector is there.
-            image.FindSector(at, &offset, &header);
-            one.offsets.push_back(offset);
-            one.headers.push_back(header);
-        }
-        found.push_back(std::move(one));
+        ++count;
     }
-    if (found.empty()) {
+    if (count == 0) {
         return Refuse(said.Say(language, Word::kPutNoItemFile));
     }
 
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWhole(imagePath, bytes)) {
+    std::vector<std::uint8_t> image;
+    if (!ReadWhole(imagePath, image)) {
         return Refuse(said.Say(
             language, Word::kPutCannotRead,
             {{"name", imageWord.Text()}, {"reason", d88console::ErrorText(errno, language)}}));
     }
-    for (const Found& one : found) {
-        const std::int64_t chunk = std::int64_t{128} << one.item.n;
-        for (std::size_t k = 0; k < one.sectors.size(); ++k) {
-            // The part of the item's bytes, from skip on, that this sector holds.
-            const std::int64_t from = static_cast<std::int64_t>(k) * chunk - one.item.skip;
-            const std::int64_t first = from < 0 ? 0 : from;
-            const std::int64_t last = std::min<std::int64_t>(from + chunk, one.item.length);
-            const std::int64_t at = one.offsets[k] + (first - from);
-            if (last <= first || at < 0 ||
-                at + (last - first) > static_cast<std::int64_t>(bytes.size())) {
-                continue;
-            }
-            std::copy(one.bytes.begin() + static_cast<std::ptrdiff_t>(first),
-                      one.bytes.begin() + static_cast<std::ptrdiff_t>(last),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(at));
-            const d88image::SectorHeader& header = one.headers[k];
-            if (header.status != 0 || header.deleted != 0) {
-                const std::string sector = SectorWords(language, one.sectors[k]);
-                Line mark;
-                mark.Say(language, header.status != 0 ? d88plan::WordOfStatus(header.status)
-                                                      : Word::kMarkDeleted);
-                d88console::WriteLine(stderr, said.Say(language, Word::kPutMarked,
-                                                       {{"name", one.item.name},
-                                                        {"sector", sector.c_str()},
-                                                        {"mark", mark.Text()}}));
-                said = Line();
-            }
-        }
+    for (std::int32_t i = 0; i < count; ++i) {
+        PutItem(reader, found[i], language, image);
     }
     const int error =
-        d88console::ReplaceFile(newPath, "d88put", bytes.data(), bytes.size(), g_newFile);
+        d88console::ReplaceFile(newPath, "d88put", image.data(), image.size(), g_newFile);
     if (error != 0) {
         return Refuse(said.Say(
             language, Word::kPutCannotWrite,
             {{"new", newWord.Text()}, {"reason", d88console::ErrorText(error, language)}}));
     }
     // Said once NEW holds them: a refusal prints none.
-    for (const Found& one : found) {
-        std::printf("putting ... %s\n", one.item.name);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::printf("putting ... %s\n", found[i].item.name);
     }
     return d88console::FinishOutput("d88put") ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Joins the page's modules into the one script that the page carries: each
-// module's imports dropped and its exports made plain declarations, in the
-// order given, inside one function scope. A name declared by two modules
-// would clash there, so it stops the build.
+// module's comment lines and imports dropped and its exports made plain
+// declarations, in the order given, inside one function scope. A name
+// declared by two modules would clash there, so it stops the build.
 //
 // node join.mjs OUTPUT MODULE...
 
@@ -17,7 +17,9 @@ const declared = new Map();
 const parts = [];
 for (const file of modules) {
   const source = fs.readFileSync(file, 'utf8');
+  // Lines that are only a comment are left out: the page carries code.
   const body = source
+    .replace(/^ *\/\/.*\n/gm, '')
     .replace(/^import [^;]*;\n/gm, '')
     .replace(/^export (?=(const|let|function|async function|class) )/gm, '');
   if (/^(import|export) /m.test(body)) {

@@ -2,7 +2,8 @@
 //  (a) a whole d88cut run on the sample image against bench/reference.cpp,
 //  (b) the reader's throughput on a 64-disk image against one fread,
 //  (c) d88cut on hostile images of 1, 8 and 64 MiB, per MiB,
-//  (d) the peak memory of a d88cut run.
+//  (d) the peak memory of a d88cut run,
+//  (e) d88put on the sample and on a 64-disk image against cp.
 // Usage: d88cut_bench [WORK_FOLDER]  (default: a fresh folder under /tmp)
 
 #include <sys/ptrace.h>
@@ -35,12 +36,18 @@ namespace {
 
 // The program's lines, and on the hostile images its summary of what was
 // not cut, would only break up the table.
-void StartChild(const std::string& program, const std::string& argument, const std::string& cwd) {
+void StartChild(const std::string& program, const std::string& argument, const std::string& cwd,
+                const std::string& second = "") {
     if (chdir(cwd.c_str()) != 0 || freopen("/dev/null", "w", stdout) == nullptr ||
         freopen("/dev/null", "w", stderr) == nullptr) {
         _exit(127);
     }
-    execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    if (second.empty()) {
+        execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    } else {
+        execl(program.c_str(), program.c_str(), argument.c_str(), second.c_str(),
+              static_cast<char*>(nullptr));
+    }
     _exit(127);
 }
 
@@ -64,11 +71,12 @@ void CheckExit(int status, const std::string& what) {
 
 // Runs a program with one argument in `cwd`, its standard output discarded;
 // returns the seconds it took.
-double Time(const std::string& program, const std::string& argument, const std::string& cwd) {
+double Time(const std::string& program, const std::string& argument, const std::string& cwd,
+            const std::string& second = "") {
     const auto start = Clock::now();
     const pid_t pid = Fork();
     if (pid == 0) {
-        StartChild(program, argument, cwd);
+        StartChild(program, argument, cwd, second);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) {
@@ -292,6 +300,33 @@ void Hostile(const std::string& work, long& hostileRss) {
     std::printf("    (goal: at most 2.5)\n\n");
 }
 
+// d88put writing a new image with every item put back, against cp copying
+// the image: each a process, medians of 31 interleaved pairs.
+void PutAgainstCopy(const std::string& work) {
+    std::printf("(e) d88put against cp, median of 31 interleaved pairs\n");
+    for (const char* name : {"sample.d88", "64-disks.d88"}) {
+        const std::string image = work + "/" + name;
+        const std::string items = work + "/items-" + name;
+        fs::create_directories(items);
+        Time(D88CUT_PATH, image, items);
+        const std::string made = work + "/new.d88";
+        std::vector<double> put;
+        std::vector<double> copy;
+        for (int i = 0; i < 3 + 31; ++i) {
+            const double a = Time(D88PUT_PATH, image, items, made);
+            const double b = Time("/bin/cp", image, items, made);
+            if (i >= 3) {
+                put.push_back(a);
+                copy.push_back(b);
+            }
+        }
+        const double ratio = Median(put) / Median(copy);
+        std::printf("    %-34s %8.2f ms  cp %.2f ms  ratio %.2f  (goal: at most 2)\n", name,
+                    Median(put) * 1e3, Median(copy) * 1e3, ratio);
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -311,6 +346,7 @@ int main(int argc, char* argv[]) {
     WholeRun(work, sampleRss);
     Throughput(work);
     Hostile(work, hostileRss);
+    PutAgainstCopy(work);
     std::printf("(d) peak memory (maximum resident set) of a d88cut run\n");
     std::printf("    %-34s %8ld KiB\n", "on the sample image", sampleRss);
     std::printf("    %-34s %8ld KiB\n", "on the hostile images, at most", hostileRss);

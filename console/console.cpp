@@ -216,7 +216,7 @@ bool TemporaryName(const char* path, const char* program, int attempt, char (&te
 
 }  // namespace
 
-int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
+int ReplaceFile(const char* path, const char* program, FileWriter write, void* context,
                 std::FILE*& stream) {
     char temporary[4096];
     errno = 0;
@@ -233,7 +233,7 @@ int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes
         return errno != 0 ? errno : EIO;
     }
     errno = 0;
-    bool written = std::fwrite(bytes, 1, size, stream) == size;
+    bool written = write(stream, context);
     int error = errno;
     if (std::fclose(stream) != 0 && written) {
         written = false;
@@ -250,6 +250,21 @@ int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes
     }
     d88system::ForgetOnStop();
     return error;
+}
+
+int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
+                std::FILE*& stream) {
+    struct Bytes {
+        const std::uint8_t* data;
+        std::size_t size;
+    } whole = {bytes, size};
+    return ReplaceFile(
+        path, program,
+        [](std::FILE* to, void* context) {
+            const Bytes& them = *static_cast<const Bytes*>(context);
+            return std::fwrite(them.data, 1, them.size, to) == them.size;
+        },
+        &whole, stream);
 }
 
 }  // namespace d88console

@@ -92,6 +92,11 @@ private:
 // removed and `path` as it was.
 int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
                 std::FILE*& stream);
+// The same with the bytes written by write(stream, context), which returns
+// false, with errno, when it could not write them all.
+using FileWriter = bool (*)(std::FILE* stream, void* context);
+int ReplaceFile(const char* path, const char* program, FileWriter write, void* context,
+                std::FILE*& stream);
 
 // The user's language, as gettext picks it: Japanese when the first of
 // LC_ALL, LC_MESSAGES and LANG that is set starts with "ja", whether that

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "console/console.h"
 #include "plan/item.h"
@@ -34,11 +34,33 @@ constexpr char kHelp[] =
 // The new image is held here while it is written.
 std::FILE* g_newFile = nullptr;
 
+// Room for reading one item at a time, as d88cut reads it; only the pages an
+// item touches are ever used.
+std::uint8_t g_scratch[d88plan::kCutBufferSize];
+
+// Entries from malloc, freed with their holder. Like d88cut, d88put uses
+// nothing of the C++ runtime, which is then not loaded at start-up.
+template <typename Entry>
+struct Block {
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { std::free(data); }
+    bool Allocate(std::size_t entries) {
+        std::free(data);
+        data = static_cast<Entry*>(std::malloc(sizeof(Entry) * (entries > 0 ? entries : 1)));
+        size = data != nullptr ? entries : 0;
+        return data != nullptr;
+    }
+    Entry* data = nullptr;
+    std::size_t size = 0;
+};
+
 // One item whose file stands in the folder: its bytes and its sectors.
 struct Found {
     d88plan::PlanItem item = {};
-    std::vector<std::uint8_t> bytes;
-    std::vector<d88image::SectorAddress> sectors;
+    Block<std::uint8_t> bytes;
+    Block<d88image::SectorAddress> sectors;
 };
 
 int Refuse(const Line& line) {
@@ -47,20 +69,18 @@ int Refuse(const Line& line) {
     return 1;
 }
 
-// The whole file, or false with errno.
-bool ReadWhole(const char* path, std::vector<std::uint8_t>& bytes) {
+// The file's first `size` bytes, or false with errno.
+bool ReadExactly(const char* path, std::int64_t size, Block<std::uint8_t>& bytes) {
+    if (size < 0 || static_cast<std::uint64_t>(size) > SIZE_MAX ||
+        !bytes.Allocate(static_cast<std::size_t>(size))) {
+        errno = size < 0 ? EIO : ENOMEM;
+        return false;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;
     }
-    constexpr std::size_t kChunk = 65536;
-    std::size_t size = 0;
-    for (std::size_t got = kChunk; got == kChunk; size += got) {
-        bytes.resize(size + kChunk);
-        got = std::fread(bytes.data() + size, 1, kChunk, file);
-    }
-    bytes.resize(size);
-    const bool read = std::ferror(file) == 0;
+    const bool read = std::fread(bytes.data, 1, bytes.size, file) == bytes.size;
     const int error = errno;
     std::fclose(file);
     errno = read ? 0 : (error != 0 ? error : EIO);
@@ -102,39 +122,100 @@ int RefuseToHold(d88words::Language language, const char* image, const char* nam
                            {{"image", image}, {"name", name}, {"reason", reason.Text()}}));
 }
 
-// Copies the item's bytes into each of its sectors' records in `image`,
-// naming on standard error each sector that carries a mark.
-void PutItem(d88image::D88Image& reader, const Found& one, d88words::Language language,
-             std::vector<std::uint8_t>& image) {
+// Where bytes of an item go in the new image.
+struct Patch {
+    std::int64_t at;
+    const std::uint8_t* bytes;
+    std::int64_t size;
+};
+
+// Adds a patch for each of the item's sectors, the part of its bytes that
+// the sector's record holds, and names on standard error each sector that
+// carries a mark.
+void AddPatches(d88image::D88Image& reader, const Found& one, d88words::Language language,
+                Block<Patch>& patches, std::size_t& count) {
     const std::int64_t chunk = std::int64_t{128} << one.item.n;
-    for (std::size_t k = 0; k < one.sectors.size(); ++k) {
+    for (std::size_t k = 0; k < one.sectors.size && count < patches.size; ++k) {
+        const d88image::SectorAddress& sector = one.sectors.data[k];
         // The item read whole a moment ago, so every sector is there.
         std::int64_t offset = 0;
         d88image::SectorHeader header = {};
-        reader.FindSector(one.sectors[k], &offset, &header);
-        // The part of the item's bytes, from skip on, that this sector holds.
+        reader.FindSector(sector, &offset, &header);
         const std::int64_t from = static_cast<std::int64_t>(k) * chunk - one.item.skip;
         const std::int64_t first = from < 0 ? 0 : from;
         const std::int64_t last = from + chunk < one.item.length ? from + chunk : one.item.length;
-        const std::int64_t at = offset + (first - from);
-        if (last > first && at >= 0 &&
-            at + (last - first) <= static_cast<std::int64_t>(image.size())) {
-            std::memcpy(image.data() + at, one.bytes.data() + first,
-                        static_cast<std::size_t>(last - first));
+        if (last > first) {
+            patches.data[count++] = {offset + (first - from), one.bytes.data + first, last - first};
         }
         if (header.status != 0 || header.deleted != 0) {
-            Line sector;
-            SayAddress(sector, language, one.sectors[k], true);
+            Line address;
+            SayAddress(address, language, sector, true);
             Line mark;
             mark.Say(language, header.status != 0 ? d88plan::WordOfStatus(header.status)
                                                   : Word::kMarkDeleted);
             Line line;
             d88console::WriteLine(stderr, line.Say(language, Word::kPutMarked,
                                                    {{"name", one.item.name},
-                                                    {"sector", sector.Text()},
+                                                    {"sector", address.Text()},
                                                     {"mark", mark.Text()}}));
         }
     }
+}
+
+// What the copy needs: the image, the patches in file order, and whether
+// the image could not be read.
+struct Copy {
+    const char* image;
+    const Patch* patches;
+    std::size_t count;
+    bool readFailed;
+};
+
+// Copies the image to `to` a buffer at a time, each patch applied on the
+// way: one read of the image and one write, with no copy of it in memory.
+bool CopyPatched(std::FILE* to, void* context) {
+    Copy& copy = *static_cast<Copy*>(context);
+    std::FILE* from = std::fopen(copy.image, "rb");
+    if (from == nullptr) {
+        copy.readFailed = true;
+        return false;
+    }
+    std::int64_t position = 0;
+    std::size_t next = 0;
+    bool written = true;
+    for (;;) {
+        const std::size_t got = std::fread(g_scratch, 1, sizeof g_scratch, from);
+        if (got == 0) {
+            break;
+        }
+        const std::int64_t end = position + static_cast<std::int64_t>(got);
+        // Patches in file order: those that start in this buffer, and one
+        // that began in the last.
+        while (next > 0 && copy.patches[next - 1].at + copy.patches[next - 1].size > position) {
+            --next;
+        }
+        for (std::size_t i = next; i < copy.count && copy.patches[i].at < end; ++i) {
+            const Patch& patch = copy.patches[i];
+            const std::int64_t first = patch.at > position ? patch.at : position;
+            const std::int64_t last = patch.at + patch.size < end ? patch.at + patch.size : end;
+            if (last > first) {
+                std::memcpy(g_scratch + (first - position), patch.bytes + (first - patch.at),
+                            static_cast<std::size_t>(last - first));
+            }
+            next = i + 1;
+        }
+        if (std::fwrite(g_scratch, 1, got, to) != got) {
+            written = false;
+            break;
+        }
+        position = end;
+    }
+    const bool read = std::ferror(from) == 0;
+    const int error = errno;
+    std::fclose(from);
+    copy.readFailed = !read;
+    errno = error;
+    return written && read;
 }
 
 int Run(int argc, char* argv[]) {
@@ -168,7 +249,6 @@ int Run(int argc, char* argv[]) {
     const d88plan::Plan plan = d88plan::MakePlan();
     Found found[d88plan::kPlanSize];
     std::int32_t count = 0;
-    std::vector<std::uint8_t> scratch(d88plan::kCutBufferSize);
     for (std::int32_t i = 0; i < plan.count; ++i) {
         const d88plan::PlanItem& item = plan.items[i];
         const d88system::FileStatus status = d88system::StatusOf(item.name);
@@ -180,45 +260,66 @@ int Run(int argc, char* argv[]) {
         if (!status.regular) {
             return Refuse(said.Say(language, Word::kPutNotAFile, {{"name", item.name}}));
         }
-        if (!ReadWhole(item.name, one.bytes)) {
+        if (status.size != item.length) {
+            return Refuse(
+                said.Say(language, Word::kPutWrongSize,
+                         {{"name", item.name}, {"size", status.size}, {"length", item.length}}));
+        }
+        if (!ReadExactly(item.name, item.length, one.bytes)) {
             return Refuse(said.Say(
                 language, Word::kPutCannotRead,
                 {{"name", item.name}, {"reason", d88console::ErrorText(errno, language)}}));
         }
-        if (one.bytes.size() != static_cast<std::size_t>(item.length)) {
-            return Refuse(said.Say(language, Word::kPutWrongSize,
-                                   {{"name", item.name},
-                                    {"size", static_cast<long long>(one.bytes.size())},
-                                    {"length", item.length}}));
-        }
         // The item goes back only where d88cut reads it whole.
         const d88plan::ItemOutcome outcome =
-            d88plan::ReadItem(reader, item, scratch.data(), d88plan::kCutBufferSize);
+            d88plan::ReadItem(reader, item, g_scratch, d88plan::kCutBufferSize);
         if (!d88plan::CanPut(outcome)) {
             return RefuseToHold(language, imageWord.Text(), item.name, outcome);
         }
-        one.sectors = d88plan::ItemSectorList(item);
+        const std::int32_t sectors = d88plan::ItemSectors(item, 0, nullptr, 0);
+        if (!one.sectors.Allocate(static_cast<std::size_t>(sectors))) {
+            return Refuse(said.Say(
+                language, Word::kPutCannotRead,
+                {{"name", item.name}, {"reason", d88console::ErrorText(ENOMEM, language)}}));
+        }
+        d88plan::ItemSectors(item, 0, one.sectors.data, sectors);
         ++count;
     }
     if (count == 0) {
         return Refuse(said.Say(language, Word::kPutNoItemFile));
     }
 
-    std::vector<std::uint8_t> image;
-    if (!ReadWhole(imagePath, image)) {
-        return Refuse(said.Say(
-            language, Word::kPutCannotRead,
-            {{"name", imageWord.Text()}, {"reason", d88console::ErrorText(errno, language)}}));
-    }
+    std::size_t total = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        PutItem(reader, found[i], language, image);
+        total += found[i].sectors.size;
     }
-    const int error =
-        d88console::ReplaceFile(newPath, "d88put", image.data(), image.size(), g_newFile);
-    if (error != 0) {
+    Block<Patch> patches;
+    std::size_t patchCount = 0;
+    if (!patches.Allocate(total)) {
         return Refuse(said.Say(
             language, Word::kPutCannotWrite,
-            {{"new", newWord.Text()}, {"reason", d88console::ErrorText(error, language)}}));
+            {{"new", newWord.Text()}, {"reason", d88console::ErrorText(ENOMEM, language)}}));
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        AddPatches(reader, found[i], language, patches, patchCount);
+    }
+    // In file order; items seldom interleave, so this is near a straight pass.
+    for (std::size_t i = 1; i < patchCount; ++i) {
+        const Patch patch = patches.data[i];
+        std::size_t k = i;
+        for (; k > 0 && patches.data[k - 1].at > patch.at; --k) {
+            patches.data[k] = patches.data[k - 1];
+        }
+        patches.data[k] = patch;
+    }
+    Copy copy = {imagePath, patches.data, patchCount, false};
+    const int error = d88console::ReplaceFile(newPath, "d88put", CopyPatched, &copy, g_newFile);
+    if (error != 0) {
+        const Word word = copy.readFailed ? Word::kPutCannotRead : Word::kPutCannotWrite;
+        return Refuse(said.Say(language, word,
+                               {{"new", newWord.Text()},
+                                {"name", imageWord.Text()},
+                                {"reason", d88console::ErrorText(error, language)}}));
     }
     // Said once NEW holds them: a refusal prints none.
     for (std::int32_t i = 0; i < count; ++i) {

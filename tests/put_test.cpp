@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -238,6 +240,33 @@ TEST(Put, EachRefusalWritesNothing) {
 }
 
 #ifndef _WIN32
+TEST(Put, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
+    // A large image, so that the copy is under way at some of the moments.
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildImage(std::vector<Disk>(24, Standard2D())));
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), Edited(CutFiles(image).at("OP")));
+    const std::string made = work.File("new.d88");
+    ASSERT_EQ(Put(cwd.Path(), {image, made}).status, 0);
+    const Bytes whole = ReadFile(made);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (unsigned delay = 0; delay < 8000; delay += 2000) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay) + " us");
+            WriteFile(made, Bytes(100, 'x'));
+            RunOptions options;
+            options.stopSignal = signal;
+            options.stopAfterMicroseconds = delay;
+            const RunResult run =
+                RunProgram(D88PutPath(), {D88PutPath(), image, made}, cwd.Path(), options);
+            EXPECT_TRUE(run.signal == signal || run.status == 0) << run.status << " " << run.signal;
+            const Bytes now = ReadFile(made);
+            EXPECT_TRUE(now == Bytes(100, 'x') || now == whole);
+            EXPECT_EQ(work.List(), (std::vector<std::string>{"image.d88", "new.d88"}));
+        }
+    }
+}
+
 TEST(Put, ALinkNamedNewIsReplacedNotFollowed) {
     TempDir work;
     const std::string image = work.File("image.d88");

@@ -36,7 +36,8 @@ public:
         return text;
     }
     std::string Count(long count, Word one, Word many) {
-        return count == 1 ? Words(one) : Words(many, {{"n", count}});
+        d88words::Line line;
+        return line.SayCount(language, count, one, many).Text();
     }
 
     TextOut& out;
@@ -236,25 +237,17 @@ void SayDisk(Writer& say, const DiskInfo& disk, const TextOptions& options) {
 }
 
 std::string Address(Writer& say, const SectorAddress& at) {
-    return say.Words(Word::kReportAddress,
-                     {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
+    d88words::Line line;
+    d88plan::SayAddress(line, say.language, at, false);
+    return line.Text();
 }
 
 // Why the first unread sector was not read, and what of the item is there.
 void SayReason(Writer& say, const ItemInfo& info) {
     const ItemOutcome& outcome = info.outcome;
-    const SectorAddress& at = outcome.unread;
-    const std::string address = Address(say, at);
-    const std::string sector = address + " N " + std::to_string(at.n);
-    say.Say(d88plan::WordOf(outcome.reason), {{"sector", sector.c_str()},
-                                              {"address", address.c_str()},
-                                              {"track", at.track},
-                                              {"r", at.r},
-                                              {"n", at.n},
-                                              {"foundN", outcome.foundN},
-                                              {"bytes", outcome.foundBytes},
-                                              {"held", outcome.held},
-                                              {"needed", outcome.needed}});
+    d88words::Line reason;
+    d88plan::SayUnreadReason(reason, say.language, outcome);
+    say.out.Write(reason.Text(), reason.Size());
     if (outcome.laterPresent == 1) {
         say.Say(Word::kReasonLaterPresentOne, {{"name", info.item.name}});
     } else if (outcome.laterPresent > 1) {

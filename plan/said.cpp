@@ -29,6 +29,35 @@ Word WordOf(UnreadReason reason) {
     return Word::kReasonNotFound;
 }
 
+void SayAddress(d88words::Line& line, d88words::Language language,
+                const d88image::SectorAddress& at, bool withN) {
+    line.Say(language, Word::kReportAddress,
+             {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
+    if (withN) {
+        char digits[24];
+        line.Add(" N ").Add(digits, d88words::FormatNumber(at.n, digits));
+    }
+}
+
+void SayUnreadReason(d88words::Line& line, d88words::Language language,
+                     const ItemOutcome& outcome) {
+    const d88image::SectorAddress& at = outcome.unread;
+    d88words::Line sector;
+    SayAddress(sector, language, at, true);
+    d88words::Line address;
+    SayAddress(address, language, at, false);
+    line.Say(language, WordOf(outcome.reason),
+             {{"sector", sector.Text()},
+              {"address", address.Text()},
+              {"track", at.track},
+              {"r", at.r},
+              {"n", at.n},
+              {"foundN", outcome.foundN},
+              {"bytes", outcome.foundBytes},
+              {"held", outcome.held},
+              {"needed", outcome.needed}});
+}
+
 Word WordOfStatus(std::uint8_t status) {
     switch (status) {
         case d88image::kStatusDeletedData: return Word::kStatusDeletedData;

@@ -14,6 +14,14 @@ d88words::Word WordOf(Verdict verdict);
 // The reason's words in d88info's item line; its code is the JSON's reason.
 d88words::Word WordOf(UnreadReason reason);
 
+// "track T C c H h R r", and with `withN` " N n" after it.
+void SayAddress(d88words::Line& line, d88words::Language language,
+                const d88image::SectorAddress& at, bool withN);
+
+// Why the item's first unread sector was not read, as d88info's item line
+// gives it after the outcome ("; track 2 C 1 H 0 R 1 N 1 not found").
+void SayUnreadReason(d88words::Line& line, d88words::Language language, const ItemOutcome& outcome);
+
 // The words of a record's status byte: its name, or kStatusOther.
 d88words::Word WordOfStatus(std::uint8_t status);
 

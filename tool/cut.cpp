@@ -54,12 +54,11 @@ void SayNothingCut(Line& line, const char* image, const char* path, const ItemOu
         line.Say(g_language, Word::kCutNoFirstSector, {{"path", path}});
         return;
     }
-    const Word cylinders = layout.cylinders == 1 ? Word::kCountCylinder : Word::kCountCylinders;
-    const Word sides = layout.sides == 1 ? Word::kCountSide : Word::kCountSides;
     Line cylinderWords;
     Line sideWords;
-    cylinderWords.Say(g_language, cylinders, {{"n", layout.cylinders}});
-    sideWords.Say(g_language, sides, {{"n", layout.sides}});
+    cylinderWords.SayCount(g_language, layout.cylinders, Word::kCountCylinder,
+                           Word::kCountCylinders);
+    sideWords.SayCount(g_language, layout.sides, Word::kCountSide, Word::kCountSides);
     line.Say(g_language, Word::kCutNoItemSector,
              {{"path", path},
               {"kind", d88plan::KindOf(g_image.GetMediaType(), layout)},

@@ -87,36 +87,11 @@ bool ReadExactly(const char* path, std::int64_t size, Block<std::uint8_t>& bytes
     return read;
 }
 
-// "track T C c H h R r", and with `withN` " N n" after it.
-void SayAddress(Line& line, d88words::Language language, const d88image::SectorAddress& at,
-                bool withN) {
-    line.Say(language, Word::kReportAddress,
-             {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
-    if (withN) {
-        char digits[24];
-        line.Add(" N ").Add(digits, d88words::FormatNumber(at.n, digits));
-    }
-}
-
 // Why the item cannot go back, in the words d88info gives the reason.
 int RefuseToHold(d88words::Language language, const char* image, const char* name,
                  const d88plan::ItemOutcome& outcome) {
-    const d88image::SectorAddress& at = outcome.unread;
-    Line sector;
-    SayAddress(sector, language, at, true);
-    Line address;
-    SayAddress(address, language, at, false);
     Line reason;
-    reason.Say(language, d88plan::WordOf(outcome.reason),
-               {{"sector", sector.Text()},
-                {"address", address.Text()},
-                {"track", at.track},
-                {"r", at.r},
-                {"n", at.n},
-                {"foundN", outcome.foundN},
-                {"bytes", outcome.foundBytes},
-                {"held", outcome.held},
-                {"needed", outcome.needed}});
+    d88plan::SayUnreadReason(reason, language, outcome);
     Line said;
     return Refuse(said.Say(language, Word::kPutCannotHold,
                            {{"image", image}, {"name", name}, {"reason", reason.Text()}}));
@@ -149,7 +124,7 @@ void AddPatches(d88image::D88Image& reader, const Found& one, d88words::Language
         }
         if (header.status != 0 || header.deleted != 0) {
             Line address;
-            SayAddress(address, language, sector, true);
+            d88plan::SayAddress(address, language, sector, true);
             Line mark;
             mark.Say(language, header.status != 0 ? d88plan::WordOfStatus(header.status)
                                                   : Word::kMarkDeleted);

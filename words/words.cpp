@@ -99,6 +99,10 @@ Line& Line::Say(Language language, Word word, std::initializer_list<Arg> args) {
     return *this;
 }
 
+Line& Line::SayCount(Language language, long long n, Word one, Word many) {
+    return n == 1 ? Say(language, one) : Say(language, many, {{"n", n}});
+}
+
 Line& Line::Add(const char* bytes, std::size_t count) {
     // One byte is kept for the terminator.
     const std::size_t room = sizeof text - 1 - size;

@@ -65,6 +65,8 @@ void Compose(Language language, Word word, std::initializer_list<Arg> args, Put 
 class Line {
 public:
     Line& Say(Language language, Word word, std::initializer_list<Arg> args = {});
+    // The words of `one` when n is 1, else those of `many` with n for {n}.
+    Line& SayCount(Language language, long long n, Word one, Word many);
     Line& Add(const char* text, std::size_t size);
     Line& Add(const char* text);
     const char* Text() const { return text; }

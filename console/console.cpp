@@ -9,10 +9,10 @@
 
 namespace d88console {
 
-CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
-                            const char* ownOption, int paths) {
+CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program) {
     CommandLine line;
-    line.program = argc > 0 && argv[0] != nullptr ? argv[0] : programName;
+    line.program = argc > 0 && argv[0] != nullptr ? argv[0] : program.name;
+    const char* ownOption = program.ownOption;
     bool help = false;
     bool version = false;
     bool unknown = false;
@@ -45,10 +45,10 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const char* programNam
             take(argument);
         }
     }
-    line.action = help                         ? Action::kHelp
-                  : version                    ? Action::kVersion
-                  : !unknown && given == paths ? Action::kRun
-                                               : Action::kUsage;
+    line.action = help                                 ? Action::kHelp
+                  : version                            ? Action::kVersion
+                  : !unknown && given == program.paths ? Action::kRun
+                                                       : Action::kUsage;
     if (line.action != Action::kRun) {
         line.path = nullptr;
         line.second = nullptr;
@@ -57,6 +57,15 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const char* programNam
 }
 
 namespace {
+
+// The lines of the options that every program takes, after its own.
+constexpr char kCommonOptions[] =
+    "  --help     show this and exit\n"
+    "  --version  show the version and exit\n";
+constexpr char kEndOfOptionsOnePath[] =
+    "  --         end the options: what follows is the image, whatever its name\n";
+constexpr char kEndOfOptionsPaths[] =
+    "  --         end the options: what follows are the files, whatever their names\n";
 
 // "Usage: PROGRAM OPERANDS", the same in every language.
 d88words::Line UsageLine(const char* program, const char* operands) {
@@ -67,29 +76,35 @@ d88words::Line UsageLine(const char* program, const char* operands) {
 
 }  // namespace
 
-int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char* operands,
-                           const char* help) {
+int AnswerInsteadOfRunning(const CommandLine& line, const Program& program) {
+    Output output(program.name, UserLanguage());
     switch (line.action) {
         case Action::kHelp:
-            WriteLine(stdout, UsageLine(line.program, operands));
-            std::fputs(help, stdout);
-            return FinishOutput(name) ? 0 : 1;
+            WriteLine(stdout, UsageLine(line.program, program.operands));
+            std::fputs(program.about, stdout);
+            if (program.ownOptionHelp != nullptr) {
+                std::fputs(program.ownOptionHelp, stdout);
+            }
+            std::fputs(kCommonOptions, stdout);
+            std::fputs(program.paths == 1 ? kEndOfOptionsOnePath : kEndOfOptionsPaths, stdout);
+            return output.Finish() ? 0 : 1;
         case Action::kVersion:
-            std::printf("%s %s\n", name, D88CUT_VERSION);
-            return FinishOutput(name) ? 0 : 1;
-        case Action::kUsage: WriteLine(stderr, UsageLine(line.program, operands)); return 1;
+            std::printf("%s %s\n", program.name, D88CUT_VERSION);
+            return output.Finish() ? 0 : 1;
+        case Action::kUsage: WriteLine(stderr, UsageLine(line.program, program.operands)); return 1;
         case Action::kRun: break;
     }
     return -1;
 }
 
-namespace {
+void Output::Flush() {
+    errno = 0;
+    if (std::fflush(stream) != 0 && firstError == 0) {
+        firstError = errno != 0 ? errno : EIO;
+    }
+}
 
-// Why a flush of standard output by FlushOutput first failed; 0 while none has.
-int g_outputError = 0;
-
-// `earlier`: the reason of a failure seen before, or 0.
-bool Finish(const char* program, std::FILE* stream, int earlier) {
+bool Output::Finish() {
     errno = 0;
     // The error flag also catches a write that failed earlier in the run,
     // when the stream's buffer was flushed on its own.
@@ -97,33 +112,15 @@ bool Finish(const char* program, std::FILE* stream, int earlier) {
     if (flushed && std::ferror(stream) == 0) {
         return true;
     }
-    const int error = earlier != 0 ? earlier : errno != 0 ? errno : EIO;
+    const int error = firstError != 0 ? firstError : errno != 0 ? errno : EIO;
     // A reader that has gone, as head does, wanted no more: nothing to say.
     if (!d88system::IsClosedPipe(error)) {
-        const d88words::Language language = UserLanguage();
-        d88words::Line line;
-        line.Say(language, d88words::Word::kOutputCannotWrite,
+        d88words::Line said;
+        said.Say(language, d88words::Word::kOutputCannotWrite,
                  {{"program", program}, {"reason", ErrorText(error, language)}});
-        WriteLine(stderr, line);
+        WriteLine(stderr, said);
     }
     return false;
-}
-
-}  // namespace
-
-void FlushOutput() {
-    errno = 0;
-    if (std::fflush(stdout) != 0 && g_outputError == 0) {
-        g_outputError = errno != 0 ? errno : EIO;
-    }
-}
-
-bool FinishOutput(const char* program) {
-    return Finish(program, stdout, g_outputError);
-}
-
-bool FinishStream(const char* program, std::FILE* stream) {
-    return Finish(program, stream, 0);
 }
 
 bool ShouldWaitForEnter(const d88system::ConsoleFacts& facts) {
@@ -137,11 +134,10 @@ ShellWord::ShellWord(const char* path) {
     }
 }
 
-void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles) {
+void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, bool wroteFiles) {
     if (!ShouldWaitForEnter(d88system::GetConsoleFacts())) {
         return;
     }
-    const d88words::Language language = UserLanguage();
     char folder[1024];
     d88words::Line text;
     if (wroteFiles && d88system::CurrentFolder(folder, sizeof folder)) {
@@ -195,76 +191,6 @@ void ReportOpenFailure(const char* program, const char* path, int error,
              error == ESPIPE ? d88words::Word::kOpenPipe : d88words::Word::kOpenCannotOpen,
              {{"program", program}, {"path", word.Text()}, {"reason", ErrorText(error, language)}});
     WriteLine(stderr, line);
-}
-
-namespace {
-
-// A dot name beside `path` that holds its file name and the program's, so
-// nobody takes a leftover for the file; unique to this process, and to the
-// attempt when a name is taken. False when the name does not fit.
-bool TemporaryName(const char* path, const char* program, int attempt, char (&temporary)[4096]) {
-    const char* slash = std::strrchr(path, '/');
-#ifdef _WIN32
-    const char* backslash = std::strrchr(path, '\\');
-    slash = backslash != nullptr && (slash == nullptr || backslash > slash) ? backslash : slash;
-#endif
-    const int folder = slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
-    const int size = std::snprintf(temporary, sizeof temporary, "%.*s.%s.%s-%ld-%d", folder, path,
-                                   path + folder, program, d88system::ProcessId(), attempt);
-    return size > 0 && static_cast<std::size_t>(size) < sizeof temporary;
-}
-
-}  // namespace
-
-int ReplaceFile(const char* path, const char* program, FileWriter write, void* context,
-                std::FILE*& stream) {
-    char temporary[4096];
-    errno = 0;
-    for (int attempt = 0; attempt < 100 && stream == nullptr; ++attempt) {
-        if (!TemporaryName(path, program, attempt, temporary)) {
-            return ENAMETOOLONG;
-        }
-        stream = d88system::CreateNewFile(temporary);
-        if (stream == nullptr && errno != EEXIST) {
-            break;
-        }
-    }
-    if (stream == nullptr) {
-        return errno != 0 ? errno : EIO;
-    }
-    errno = 0;
-    bool written = write(stream, context);
-    int error = errno;
-    if (std::fclose(stream) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    stream = nullptr;
-    if (written) {
-        error = d88system::RenameOver(temporary, path);
-    } else if (error == 0) {
-        error = EIO;
-    }
-    if (error != 0) {
-        std::remove(temporary);
-    }
-    d88system::ForgetOnStop();
-    return error;
-}
-
-int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
-                std::FILE*& stream) {
-    struct Bytes {
-        const std::uint8_t* data;
-        std::size_t size;
-    } whole = {bytes, size};
-    return ReplaceFile(
-        path, program,
-        [](std::FILE* to, void* context) {
-            const Bytes& them = *static_cast<const Bytes*>(context);
-            return std::fwrite(them.data, 1, them.size, to) == them.size;
-        },
-        &whole, stream);
 }
 
 }  // namespace d88console

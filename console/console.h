@@ -1,6 +1,7 @@
 #pragma once
-// What d88cut and d88info share at the console: one reading of the command
-// line, the end of the output, and the wait of a console of their own.
+// What the programs share at the console: one reading of the command line,
+// the help and usage lines, a run's standard output, the user's language,
+// the lines that report a failure, and the wait of a console of their own.
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,20 @@ enum class Action {
     kUsage,    // anything else: the usage line and status 1
 };
 
+// What a program says of itself: its usage line is "Usage: PROGRAM
+// OPERANDS", and its help that line, `about`, the line for its own option
+// (when it has one) and the lines of the options every program takes.
+struct Program {
+    const char* name;
+    const char* operands;
+    const char* about;
+    // The program's own option and its line of help, or null.
+    const char* ownOption;
+    const char* ownOptionHelp;
+    // How many paths make a run: 1 or 2.
+    int paths;
+};
+
 struct CommandLine {
     Action action = Action::kUsage;
     // The name for the usage line: the program's path as it was called, or
@@ -30,36 +45,40 @@ struct CommandLine {
     bool option = false;
 };
 
-// One rule for both programs: --help and --version are options wherever
+// One rule for every program: --help and --version are options wherever
 // they stand, even when a file has that name, and --help wins over
 // --version; `--` ends the options, so whatever follows is a path. Before
-// it, `ownOption` (null when the program has none) is the program's option,
-// and any other argument that starts with '-' is an option it does not
-// know, unless a file has that name. Exactly `paths` paths (1 or 2) make a
-// run.
-CommandLine ReadCommandLine(int argc, char* const argv[], const char* programName,
-                            const char* ownOption, int paths = 1);
+// it, the program's own option is an option, and any other argument that
+// starts with '-' is an option it does not know, unless a file has that
+// name. Exactly `program.paths` paths make a run.
+CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program);
+
+// The standard output of one run: what is flushed, and the first failure to
+// write it, which fails the run at its end.
+class Output {
+public:
+    Output(const char* name, d88words::Language in, std::FILE* to = stdout)
+        : program(name), language(in), stream(to) {}
+    // Flushes now, so that what is written stands in a log even when the
+    // process is killed; a failure is kept for Finish.
+    void Flush();
+    // Flushes at the end of the run. When anything written was lost, says
+    // so on standard error as "PROGRAM: cannot write the output: reason"
+    // (nothing when the reader has gone) and returns false.
+    bool Finish();
+
+private:
+    const char* program;
+    d88words::Language language;
+    std::FILE* stream;
+    int firstError = 0;
+};
 
 // What a program says instead of running: for kHelp its usage line and
-// `help` on standard output, for kVersion its name and version, for kUsage
-// the usage line on standard error. The usage line is "Usage: PROGRAM
-// OPERANDS". Returns the exit status, or -1 for kRun, which is left to the
-// program.
-int AnswerInsteadOfRunning(const CommandLine& line, const char* name, const char* operands,
-                           const char* help);
-
-// Flushes standard output now, so that what is written stands in a log even
-// when the process is killed; the reason of the first flush that failed is
-// kept for FinishOutput.
-void FlushOutput();
-
-// Flushes standard output at the end of a run. When anything written to it
-// was lost, says so on standard error as "PROGRAM: cannot write the output:
-// reason" and returns false.
-bool FinishOutput(const char* program);
-// The same for any stream: a write that failed earlier fails the run even
-// when the flush now succeeds.
-bool FinishStream(const char* program, std::FILE* stream);
+// help on standard output, for kVersion its name and version, for kUsage
+// the usage line on standard error. Returns the exit status, or -1 for
+// kRun, which is left to the program.
+int AnswerInsteadOfRunning(const CommandLine& line, const Program& program);
 
 // True when a person can press Enter and would otherwise lose the lines:
 // the console is the program's alone, as Windows opens one for a program
@@ -71,7 +90,7 @@ bool ShouldWaitForEnter(const d88system::ConsoleFacts& facts);
 // When ShouldWaitForEnter, says on the console where the files went (when
 // the program wrote any) and waits for Enter, so the window stays until
 // its lines are read.
-void WaitIfConsoleOfItsOwn(const char* program, bool wroteFiles);
+void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, bool wroteFiles);
 
 // The path quoted for the user's shell where it needs it, in a buffer of
 // the holder's own; the path itself when it cannot be quoted whole.
@@ -83,20 +102,6 @@ public:
 private:
     char text[4096];
 };
-
-// Writes the bytes to a new file beside `path` and renames it over `path`
-// once it is whole: the name never holds half a file, and a symbolic link
-// of that name is replaced, never written through. The new file is held in
-// `stream` while it is written, and removed by a stop (see CreateNewFile).
-// Returns 0, or the errno of the step that failed, with the new file
-// removed and `path` as it was.
-int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size,
-                std::FILE*& stream);
-// The same with the bytes written by write(stream, context), which returns
-// false, with errno, when it could not write them all.
-using FileWriter = bool (*)(std::FILE* stream, void* context);
-int ReplaceFile(const char* path, const char* program, FileWriter write, void* context,
-                std::FILE*& stream);
 
 // The user's language, as gettext picks it: Japanese when the first of
 // LC_ALL, LC_MESSAGES and LANG that is set starts with "ja", whether that

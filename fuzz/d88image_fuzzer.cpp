@@ -8,10 +8,10 @@
 #include <cstring>
 #include <memory>
 
-#include "builder/reference_read.h"
 #include "d88image/d88image.h"
 #include "fuzz/memory_file.h"
 #include "plan/plan.h"
+#include "tests/reference_read.h"
 
 using namespace d88image;
 
@@ -57,7 +57,7 @@ void ReadRun(D88Image& image, std::int32_t track, std::int32_t c, std::int32_t h
     Check(got >= 0 && got <= Room(length), "ReadSectors result within the length");
     std::unique_ptr<std::uint8_t[]> each(new std::uint8_t[room]);
     const std::int32_t expected =
-        d88builder::ReadSectorsOneByOne(image, {track, c, h, r, n}, each.get(), length);
+        d88test::ReadSectorsOneByOne(image, {track, c, h, r, n}, each.get(), length);
     Check(got == expected, "ReadSectors counts what ReadSector reads one by one");
     Check(got == 0 || std::memcmp(buffer.get(), each.get(), static_cast<std::size_t>(got)) == 0,
           "ReadSectors reads what ReadSector reads one by one");

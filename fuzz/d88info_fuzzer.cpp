@@ -12,7 +12,7 @@
 #include "d88image/d88image.h"
 #include "fuzz/json_check.h"
 #include "fuzz/memory_file.h"
-#include "info/describe.h"
+#include "info/report.h"
 
 namespace {
 

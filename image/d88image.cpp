@@ -11,10 +11,6 @@ namespace d88image {
 
 namespace {
 
-// The most records of one track that a single walk of ReadSectors looks for:
-// one for each value of R.
-constexpr std::int32_t kMaxRecordsPerWalk = 256;
-
 // Headers hold unsigned 32-bit fields; the reader keeps signed 32-bit values.
 // Spelled out so the wrap-around does not depend on the compiler.
 std::int32_t ToInt32(std::uint32_t value) {
@@ -343,7 +339,7 @@ std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int3
     if (length <= 0 || n < 0 || n > kMaxSizeCode) {
         return 0;
     }
-    const std::int32_t chunk = 128 << n;
+    const std::int32_t chunk = SectorLength(n);
     std::int32_t total = 0;
     SectorAddress at = {track, c, h, r, n};
     while (total < length) {
@@ -370,6 +366,25 @@ std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int3
         }
     }
     return total;
+}
+
+std::int32_t D88Image::ReadFileBytes(std::int64_t offset, std::uint8_t* buffer, std::int32_t size) {
+    if (file == nullptr || size < 0) {
+        errno = file == nullptr ? EBADF : EINVAL;
+        return -1;
+    }
+    errno = 0;
+    if (!SeekTo(file, offset)) {
+        errno = errno != 0 ? errno : EINVAL;
+        return -1;
+    }
+    const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), file);
+    if (got < static_cast<std::size_t>(size) && std::ferror(file) != 0) {
+        errno = errno != 0 ? errno : EIO;
+        std::clearerr(file);
+        return -1;
+    }
+    return static_cast<std::int32_t>(got);
 }
 
 std::int32_t D88Image::ListRecords(std::int32_t track, std::uint8_t* buffer, std::int32_t length,

@@ -30,7 +30,8 @@ RecordInfo ToRecord(const std::uint8_t* bytes, std::int32_t track) {
     record.deleted = record.deletedMark != 0 || record.status == d88image::kStatusDeletedData;
     record.fm = record.density != 0;
     record.foreignId = record.c != track / 2 || record.h != track % 2;
-    record.oddSize = record.n > kLargestRealSizeCode || record.dataSize != 128u << record.n;
+    record.oddSize = record.n > kLargestRealSizeCode ||
+                     static_cast<std::int32_t>(record.dataSize) != d88image::SectorLength(record.n);
     return record;
 }
 
@@ -39,10 +40,7 @@ void MarkRepeated(std::vector<RecordInfo>& records) {
     std::vector<std::pair<std::uint32_t, std::size_t>> ids;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordInfo& record = records[i];
-        const std::uint32_t id = static_cast<std::uint32_t>(record.c) << 24 |
-                                 static_cast<std::uint32_t>(record.h) << 16 |
-                                 static_cast<std::uint32_t>(record.r) << 8 | record.n;
-        ids.emplace_back(id, i);
+        ids.emplace_back(d88image::PackId(record.c, record.h, record.r, record.n), i);
     }
     // Sorted by ID, then by place: the first of each run of equal IDs is the
     // record the reader finds.
@@ -57,10 +55,8 @@ void MarkRepeated(std::vector<RecordInfo>& records) {
 TrackInfo InspectTrack(D88Image& image, std::int32_t track) {
     TrackInfo info;
     info.index = track;
-    // One record more than is kept tells a cut-off list from a full one.
-    constexpr std::int32_t kRoom = d88image::kSectorHeaderSize * (kMaxListedRecords + 1);
-    std::uint8_t headers[kRoom];
-    const std::int32_t listed = d88plan::ListTrack(image, track, headers, kMaxListedRecords + 1);
+    std::uint8_t headers[d88image::kSectorHeaderSize * d88plan::kListRoom];
+    const std::int32_t listed = d88plan::ListTrack(image, track, headers, d88plan::kListRoom);
     info.unformatted = listed > 0 && d88plan::IsUnformatted(d88image::DecodeSectorHeader(headers));
     if (info.unformatted) {
         return info;
@@ -170,8 +166,7 @@ ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
         info.disks.push_back(InspectDisk(image, i, fileSize));
     }
 
-    image.SelectDisk(0);
-    image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
+    d88plan::SelectPlanDisk(image);
     const d88plan::Plan plan = d88plan::MakePlan();
     std::vector<std::uint8_t> buffer;
     for (std::int32_t i = 0; i < plan.count; ++i) {

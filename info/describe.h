@@ -1,16 +1,14 @@
 #pragma once
 // What d88info reports about an image, worked out once as a plain
-// description and then printed: whether it looks like a D88 image at all,
-// every disk with its name, media type and odd header fields, the records
-// of each track with what is odd about them, and, for disk 0, what became
-// of each item of d88cut's plan.
+// description, which report.h prints: whether it looks like a D88 image at
+// all, every disk with its name, media type and odd header fields, the
+// records of each track with what is odd about them, and, for disk 0, what
+// became of each item of d88cut's plan.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "console/text_out.h"
 #include "d88image/d88image.h"
 #include "plan/disk.h"
 #include "plan/item.h"
@@ -19,11 +17,9 @@
 
 namespace d88info {
 
-using d88console::TextOut;
-
 // Longest list kept for one track; real tracks hold a few dozen records at
 // most, and a walk that goes on past this is cut off.
-constexpr int kMaxListedRecords = 256;
+constexpr int kMaxListedRecords = d88plan::kListRoom - 1;
 
 // One record header as the track lists it, with what is odd about it.
 struct RecordInfo {
@@ -128,22 +124,6 @@ struct ImageInfo {
 // bytes, or -1 where it is not known. The image must be open; the disk
 // selection and sector range are left changed.
 ImageInfo InspectImage(d88image::D88Image& image, std::int64_t fileSize);
-
-struct TextOptions {
-    d88words::Language language = d88words::Language::kEnglish;
-    // Disk names that decode from Shift_JIS are written as UTF-8; otherwise
-    // every byte past ASCII is written as \xNN.
-    bool utf8Names = false;
-};
-
-// The report as lines of text in the language of the options: UTF-8, and
-// printable ASCII in English but for a decoded disk name and the sign ×.
-void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out);
-
-// The same report as one JSON document (RFC 8259, UTF-8), with every fact of
-// the text and the raw values behind its words; d88info.schema.json names
-// each field.
-void PrintJson(const ImageInfo& info, TextOut& out);
 
 // The text of a Shift_JIS string as UTF-8; false, and `text` empty, when it
 // does not decode or holds a control character.

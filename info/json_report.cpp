@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "info/describe.h"
+#include "info/report.h"
 #include "plan/said.h"
 
 namespace d88info {

@@ -7,33 +7,26 @@
 
 #include "console/console.h"
 #include "info/describe.h"
+#include "info/report.h"
 #include "system/system.h"
 
 namespace d88info {
 
 namespace {
 
-constexpr char kHelp[] =
+constexpr d88console::Program kD88Info = {
+    "d88info",
+    "d88file",
     "Shows the disks of a D88 floppy-disk image with the IDs of each track's records,\n"
-    "marks what is odd about them, and says what d88cut would cut from disk 0.\n"
-    "  --json     write the same report as one JSON document\n"
-    "  --help     show this and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         end the options: what follows is the image, whatever its name\n";
+    "marks what is odd about them, and says what d88cut would cut from disk 0.\n",
+    "--json",
+    "  --json     write the same report as one JSON document\n",
+    1,
+};
 
-int Run(int argc, char* argv[]) {
-    const d88console::CommandLine line =
-        d88console::ReadCommandLine(argc, argv, "d88info", "--json");
-    const int answered = d88console::AnswerInsteadOfRunning(line, "d88info", "d88file", kHelp);
-    if (answered >= 0) {
-        return answered;
-    }
-    const d88words::Language language = d88console::UserLanguage();
-    d88image::D88Image image;
-    if (!image.Open(line.path)) {
-        d88console::ReportOpenFailure("d88info", line.path, errno, language);
-        return 1;
-    }
+// The report on the open image, as text or as JSON.
+int Report(d88image::D88Image& image, const d88console::CommandLine& line,
+           d88words::Language language) {
     const ImageInfo info = InspectImage(image, d88system::StatusOf(line.path).size);
     const bool console = d88system::IsConsole(stdout);
     {
@@ -51,15 +44,26 @@ int Run(int argc, char* argv[]) {
             PrintText(info, options, out);
         }
     }
-    return d88console::FinishOutput("d88info") ? 0 : 1;
+    return d88console::Output("d88info", language).Finish() ? 0 : 1;
 }
 
 }  // namespace
 
 int RunD88Info(int argc, char* argv[]) {
-    const int status = Run(argc, argv);
+    const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, kD88Info);
+    const d88words::Language language = d88console::UserLanguage();
+    int status = d88console::AnswerInsteadOfRunning(line, kD88Info);
+    if (status < 0) {
+        d88image::D88Image image;
+        if (image.Open(line.path)) {
+            status = Report(image, line, language);
+        } else {
+            d88console::ReportOpenFailure("d88info", line.path, errno, language);
+            status = 1;
+        }
+    }
     // On every way out, so that a window of its own stays until it is read.
-    d88console::WaitIfConsoleOfItsOwn("d88info", false);
+    d88console::WaitIfConsoleOfItsOwn("d88info", language, false);
     return status;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "info/describe.h"
+#include "info/report.h"
 #include "plan/said.h"
 
 namespace d88info {

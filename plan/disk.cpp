@@ -1,5 +1,7 @@
 #include "plan/disk.h"
 
+#include <cstring>
+
 namespace d88plan {
 
 using d88image::D88Image;
@@ -8,12 +10,57 @@ using d88image::SectorHeader;
 namespace {
 
 constexpr std::int32_t kHeader = d88image::kSectorHeaderSize;
-// More than any walk of the reader finds: each ID is one of 256 R values.
-constexpr std::int32_t kWalkRoom = 257;
 
 std::uint32_t IdOf(const SectorHeader& header) {
-    return static_cast<std::uint32_t>(header.c) << 24 | static_cast<std::uint32_t>(header.h) << 16 |
-           static_cast<std::uint32_t>(header.r) << 8 | header.n;
+    return d88image::PackId(header.c, header.h, header.r, header.n);
+}
+
+// What each media byte stands for. A disk of few cylinders has some 40, one
+// of many 77 to 80: more than kFewCylinders tells them apart.
+struct Media {
+    std::uint8_t byte;
+    const char* name;
+    bool high;  // high density: some 10 KB to a track, where double holds at most 6
+    std::int32_t sides;
+    bool manyCylinders;
+};
+constexpr std::int32_t kFewCylinders = 42;
+constexpr Media kMedia[] = {
+    {d88image::kMedia2D, "2D", false, 2, false},  {d88image::kMedia2DD, "2DD", false, 2, true},
+    {d88image::kMedia2HD, "2HD", true, 2, true},  {d88image::kMedia1D, "1D", false, 1, false},
+    {d88image::kMedia1DD, "1DD", false, 1, true},
+};
+// The data bytes to a track from which a track is high density.
+constexpr std::int32_t kHighDensityTrackBytes = 6144;
+
+const Media* MediaOfByte(std::int32_t mediaType) {
+    for (const Media& media : kMedia) {
+        if (media.byte == mediaType) {
+            return &media;
+        }
+    }
+    return nullptr;
+}
+
+const Media* MediaNamed(const char* name) {
+    for (const Media& media : kMedia) {
+        if (std::strcmp(media.name, name) == 0) {
+            return &media;
+        }
+    }
+    return nullptr;
+}
+
+// The media a layout has: one side is 1D or 1DD whatever its density; two
+// sides at high density are 2HD, whatever the cylinders.
+const Media& MediaOfLayout(std::int32_t sides, bool high, bool many) {
+    for (const Media& media : kMedia) {
+        if (media.sides == sides && (sides == 1 || media.high == high) &&
+            (media.high || media.manyCylinders == many)) {
+            return media;
+        }
+    }
+    return kMedia[0];
 }
 
 // Whether a read of the track yields a byte of any record: the records a
@@ -21,8 +68,8 @@ std::uint32_t IdOf(const SectorHeader& header) {
 // ends the count), the first of each ID, with data. Data lies in record
 // order, so once one such record cannot be read, none after it can.
 bool TrackYieldsData(D88Image& image, std::int32_t track) {
-    std::uint8_t headers[kHeader * kWalkRoom];
-    const std::int32_t count = ListTrack(image, track, headers, kWalkRoom);
+    std::uint8_t headers[kHeader * kListRoom];
+    const std::int32_t count = ListTrack(image, track, headers, kListRoom);
     for (std::int32_t i = 0; i < count; ++i) {
         const SectorHeader header = d88image::DecodeSectorHeader(headers + kHeader * i);
         if (header.sectorCount == 0) {
@@ -132,8 +179,8 @@ Layout DiskLayout(D88Image& image) {
     std::int32_t formatted = 0;
     Layout layout;
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
-        std::uint8_t headers[kHeader * kWalkRoom];
-        const std::int32_t count = ListTrack(image, track, headers, kWalkRoom);
+        std::uint8_t headers[kHeader * kListRoom];
+        const std::int32_t count = ListTrack(image, track, headers, kListRoom);
         if (count == 0 || IsUnformatted(d88image::DecodeSectorHeader(headers))) {
             continue;
         }
@@ -156,38 +203,27 @@ Layout DiskLayout(D88Image& image) {
         }
     }
     layout.present = formatted > 0;
-    // A high-density track holds some 10 KB; a double-density one at most 6.
-    const bool high = layout.sectorsPerTrack * layout.sectorBytes >= 6144;
-    const bool many = layout.cylinders > 42;
-    layout.kind = !layout.present     ? nullptr
-                  : layout.sides == 1 ? (many ? "1DD" : "1D")
-                  : high              ? "2HD"
-                  : many              ? "2DD"
-                                      : "2D";
+    if (layout.present) {
+        const bool high = layout.sectorsPerTrack * layout.sectorBytes >= kHighDensityTrackBytes;
+        layout.kind = MediaOfLayout(layout.sides, high, layout.cylinders > kFewCylinders).name;
+    }
     return layout;
 }
 
 const char* MediaName(std::int32_t mediaType) {
-    switch (mediaType) {
-        case d88image::kMedia2D: return "2D";
-        case d88image::kMedia2DD: return "2DD";
-        case d88image::kMedia2HD: return "2HD";
-        case d88image::kMedia1D: return "1D";
-        case d88image::kMedia1DD: return "1DD";
-        default: return nullptr;
-    }
+    const Media* media = MediaOfByte(mediaType);
+    return media != nullptr ? media->name : nullptr;
 }
 
 bool MediaAgrees(std::int32_t mediaType, const Layout& layout) {
-    const char* media = MediaName(mediaType);
+    const Media* media = MediaOfByte(mediaType);
     if (!layout.present || media == nullptr) {
         return !layout.present;
     }
-    // "2D" and "1D" have some 40 cylinders; the others 77 to 80.
-    const bool fewCylinders = media[2] == '\0';
-    const bool sidesAgree = layout.cylinders == 1 || (layout.sides == 1) == (media[0] == '1');
-    return (layout.kind[1] == 'H') == (media[1] == 'H') && sidesAgree &&
-           !(fewCylinders && layout.cylinders > 42);
+    const Media* kind = MediaNamed(layout.kind);
+    const bool sidesAgree = layout.cylinders == 1 || (layout.sides == 1) == (media->sides == 1);
+    return kind != nullptr && kind->high == media->high && sidesAgree &&
+           !(!media->manyCylinders && layout.cylinders > kFewCylinders);
 }
 
 const char* KindOf(std::int32_t mediaType, const Layout& layout) {

@@ -23,6 +23,10 @@ enum class Verdict {
 // or -1 where it is not known. Leaves disk 0 selected when there is one.
 Verdict JudgeImage(d88image::D88Image& image, std::int64_t fileSize);
 
+// Room for a track's listing: one record more than any read walk finds, so
+// that a listing cut off there tells itself from a whole one.
+constexpr std::int32_t kListRoom = d88image::kMaxRecordsPerWalk + 1;
+
 // Lists the headers of the selected disk's track like ReadSectorHeaders,
 // keeping only the records that start before the next track of the file
 // does (or the disk ends): a listing never runs on into another track.
@@ -36,7 +40,8 @@ bool IsUnformatted(const d88image::SectorHeader& first);
 
 // The layout most formatted tracks of a disk share. Sides and cylinders
 // come from the track indices that hold records; the kind names the media
-// byte such a disk would carry: "2D", "2DD", "2HD", "1D" or "1DD".
+// byte such a disk would carry: "2D", "2DD", "2HD", "1D" or "1DD", as
+// MediaName gives them.
 struct Layout {
     bool present = false;  // false when no track holds records
     std::int32_t cylinders = 0;

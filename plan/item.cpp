@@ -27,7 +27,6 @@ d88image::SectorAddress SectorOf(const PlanItem& item, std::int32_t index) {
 }
 
 constexpr std::int32_t kHeader = d88image::kSectorHeaderSize;
-constexpr std::int32_t kListRoom = 257;
 
 // The first record of a track listing with the ID, or null.
 const std::uint8_t* FindRecord(const std::uint8_t* headers, std::int32_t count,
@@ -68,7 +67,7 @@ void ExplainEmpty(d88image::D88Image& image, ItemOutcome& outcome) {
 // track listed once.
 std::int32_t CountLaterPresent(d88image::D88Image& image, const PlanItem& item, std::int32_t index,
                                std::int32_t sectors, std::int32_t wanted) {
-    const std::int32_t chunk = 128 << item.n;
+    const std::int32_t chunk = d88image::SectorLength(item.n);
     std::uint8_t headers[kHeader * kListRoom];
     std::int32_t listedTrack = -1;
     std::int32_t count = 0;
@@ -100,7 +99,7 @@ ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8
     }
     outcome.wanted = item.skip + item.length;
     outcome.last = SectorOf(item, sectors - 1);
-    const std::int32_t chunk = 128 << item.n;
+    const std::int32_t chunk = d88image::SectorLength(item.n);
 
     outcome.got =
         image.ReadSectors(item.track, item.c, item.h, item.r, item.n, buffer, outcome.wanted);

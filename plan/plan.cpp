@@ -61,12 +61,18 @@ Plan MakePlan() {
     return plan;
 }
 
+bool SelectPlanDisk(d88image::D88Image& image) {
+    const bool selected = image.SelectDisk(0);
+    image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
+    return selected;
+}
+
 std::int32_t ItemSectors(const PlanItem& item, std::int32_t from, d88image::SectorAddress* sectors,
                          std::int32_t room) {
     if (!CanHold(item)) {
         return 0;
     }
-    const std::int32_t chunk = 128 << item.n;
+    const std::int32_t chunk = d88image::SectorLength(item.n);
     const std::int32_t wanted = item.skip + item.length;
     const std::int32_t count = wanted / chunk + (wanted % chunk != 0 ? 1 : 0);
     d88image::SectorAddress at = {item.track, item.c, item.h, item.r, item.n};

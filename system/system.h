@@ -3,6 +3,7 @@
 // and Windows, behind one interface: system_posix.cpp and system_windows.cpp
 // each implement it, and CMake builds the one that fits. No other shipped
 // file but the reader's own platform files asks which system it is built for.
+// Replacing a file whole is in replace_file.h, on top of this.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,19 +54,19 @@ bool IsConsole(std::FILE* stream);
 // flushed first. False when that fails.
 bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size);
 
+// The steps of ReplaceFile (replace_file.h), which alone calls them.
 // Creates the file for binary writing, failing with EEXIST when the name is
-// taken by anything at all, a symbolic link included: nothing is ever
-// written through an existing name. Null, with errno, on failure. From
-// the moment it exists until ForgetOnStop, a stop of the process by SIGINT,
-// SIGTERM or SIGHUP (on Windows Ctrl-C, Ctrl-Break or a closed console)
-// removes it before the process ends as that stop ends it; one file at a
-// time.
-std::FILE* CreateNewFile(const char* path);
-void ForgetOnStop();
-
+// taken by anything at all, a symbolic link included, and takes it in
+// charge: until ReleaseFromStops, a stop of the process removes it. One file
+// at a time. Null, with errno, on failure.
+std::FILE* CreateTakenInCharge(const char* path);
+void ReleaseFromStops();
 // Renames `from` over `to`, replacing a file or a symbolic link of that
 // name, never what a link points to. 0, or the errno of the failure.
 int RenameOver(const char* from, const char* to);
+// How many leading bytes of the path name its folder, the last separator
+// included; 0 for a bare name.
+std::size_t FolderLength(const char* path);
 
 // The text quoted for the user's shell where it needs it, so that it can be
 // pasted back as one word: POSIX single quotes, Windows double quotes.

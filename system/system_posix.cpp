@@ -14,7 +14,7 @@ namespace d88system {
 
 namespace {
 
-constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The file that a stop removes, kept where a signal handler can reach it
 // without a call that is unsafe there.
@@ -84,7 +84,7 @@ bool IsSameFile(const char* name, const char* image) {
            named.st_dev == read.st_dev && named.st_ino == read.st_ino;
 }
 
-std::FILE* CreateNewFile(const char* path) {
+std::FILE* CreateTakenInCharge(const char* path) {
     static bool installed = false;
     if (!installed) {
         installed = true;
@@ -126,8 +126,13 @@ int RenameOver(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : errno;
 }
 
-void ForgetOnStop() {
+void ReleaseFromStops() {
     g_stopPathSet = 0;
+}
+
+std::size_t FolderLength(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path + 1);
 }
 
 bool QuoteForShell(const char* text, char* quoted, std::size_t room) {

@@ -140,7 +140,7 @@ bool IsSameFile(const char* name, const char* image) {
     return same;
 }
 
-std::FILE* CreateNewFile(const char* path) {
+std::FILE* CreateTakenInCharge(const char* path) {
     // Shared for deleting, so that a stop can remove it while it is open.
     const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -197,8 +197,15 @@ int RenameOver(const char* from, const char* to) {
     }
 }
 
-void ForgetOnStop() {
+void ReleaseFromStops() {
     g_stopPathSet = 0;
+}
+
+std::size_t FolderLength(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    slash = backslash != nullptr && (slash == nullptr || backslash > slash) ? backslash : slash;
+    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path + 1);
 }
 
 bool QuoteForShell(const char* text, char* quoted, std::size_t room) {

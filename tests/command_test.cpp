@@ -38,7 +38,7 @@ TEST(Command, WrongArgumentCountPrintsUsage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir cwd;
-        const RunResult run = RunD88Cut(c.argv, cwd.Path());
+        const RunResult run = RunD88CutProcess(c.argv, cwd.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
@@ -48,10 +48,11 @@ TEST(Command, WrongArgumentCountPrintsUsage) {
 
 TEST(Command, UsageNamesTheToolWhenGivenNoProgramName) {
     char* none[] = {nullptr};
-    EXPECT_STREQ(ReadCommandLine(0, none, "d88cut", nullptr).program, "d88cut");
+    const Program cut = {"d88cut", "[d88file]", "", nullptr, nullptr, 1};
+    EXPECT_STREQ(ReadCommandLine(0, none, cut).program, "d88cut");
     char name[] = "./d88cut-1.0";
     char* given[] = {name, nullptr};
-    EXPECT_STREQ(ReadCommandLine(1, given, "d88cut", nullptr).program, "./d88cut-1.0");
+    EXPECT_STREQ(ReadCommandLine(1, given, cut).program, "./d88cut-1.0");
 }
 
 TEST(Command, OneRuleForOptionsAndPaths) {
@@ -85,8 +86,8 @@ TEST(Command, OneRuleForOptionsAndPaths) {
         for (const std::string& arg : c.args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
-        const CommandLine line =
-            ReadCommandLine(static_cast<int>(argv.size()), argv.data(), "d88info", "--json");
+        const Program info = {"d88info", "d88file", "", "--json", "", 1};
+        const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), info);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.path == nullptr ? std::string("(none)") : std::string(line.path),
                   c.path == nullptr ? std::string("(none)") : std::string(c.path));
@@ -107,7 +108,7 @@ TEST(Command, ImageThatCannotBeOpenedIsReportedInShiftJisThenWithItsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const RunResult run = RunD88Cut({D88CutPath(), c.path}, cwd.Path());
+        const RunResult run = RunD88CutProcess({D88CutPath(), c.path}, cwd.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, kOpenFailure + "d88cut: cannot open " + c.path + ": " + c.reason + "\n");
@@ -130,7 +131,7 @@ TEST(Command, ImageWithoutDisksCutsNothingAndFails) {
         SCOPED_TRACE(c.what);
         TempDir cwd;
         WriteFile(cwd.File("image.d88"), c.bytes);
-        const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+        const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, NotD88Line("image.d88", c.verdict));
@@ -144,7 +145,7 @@ TEST(Command, HelpAndVersionThatCannotBeWrittenFail) {
     lost.unwritableOutput = true;
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
-        const RunResult run = RunD88Cut({"d88cut", option}, cwd.Path(), lost);
+        const RunResult run = RunD88CutProcess({"d88cut", option}, cwd.Path(), lost);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind("d88cut: cannot write the output: ", 0), 0u) << run.err;
     }
@@ -157,7 +158,7 @@ TEST(Command, AReaderThatHasGoneEndsTheRunQuietly) {
     RunOptions closed;
     closed.closedOutput = true;
     const RunResult run =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, cwd.Path(), closed);
+        RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, cwd.Path(), closed);
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.err, "");
 }
@@ -170,9 +171,9 @@ TEST(Command, AHiddenConsoleNeverWaitsForEnter) {
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     RunOptions hidden;
     hidden.hiddenConsole = true;
-    EXPECT_EQ(RunD88Cut({"d88cut", "image.d88"}, cwd.Path(), hidden).status, 0);
-    EXPECT_EQ(RunD88Cut({"d88cut"}, cwd.Path(), hidden).status, 1);
-    EXPECT_EQ(RunProgram(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), hidden).status, 0);
+    EXPECT_EQ(RunD88CutProcess({"d88cut", "image.d88"}, cwd.Path(), hidden).status, 0);
+    EXPECT_EQ(RunD88CutProcess({"d88cut"}, cwd.Path(), hidden).status, 1);
+    EXPECT_EQ(RunProcess(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), hidden).status, 0);
 }
 
 TEST(Command, TheProgramsCarryTheirVersion) {
@@ -185,14 +186,14 @@ TEST(Command, TheProgramsCarryTheirVersion) {
 
 TEST(Command, HelpAndVersionEvenWhenAFileHasThatName) {
     TempDir cwd;
-    const RunResult help = RunD88Cut({"d88cut", "--help"}, cwd.Path());
+    const RunResult help = RunD88CutProcess({"d88cut", "--help"}, cwd.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: d88cut [d88file]\nCuts PROG, OP and MUS00 to MUS09", 0), 0u)
         << help.out;
     EXPECT_NE(help.out.find("current folder"), std::string::npos);
     EXPECT_NE(help.out.find("d88info"), std::string::npos);
-    const RunResult version = RunD88Cut({"d88cut", "--version"}, cwd.Path());
+    const RunResult version = RunD88CutProcess({"d88cut", "--version"}, cwd.Path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "d88cut " D88CUT_VERSION "\n");
     EXPECT_TRUE(cwd.List().empty());
@@ -200,12 +201,12 @@ TEST(Command, HelpAndVersionEvenWhenAFileHasThatName) {
     // Files of those names change nothing: the options never read or write.
     WriteFile(cwd.File("--help"), BuildDisk(Standard2D()));
     WriteFile(cwd.File("--version"), BuildDisk(Standard2D()));
-    EXPECT_EQ(RunD88Cut({"d88cut", "--help"}, cwd.Path()).out, help.out);
-    EXPECT_EQ(RunD88Cut({"d88cut", "--version"}, cwd.Path()).out, version.out);
+    EXPECT_EQ(RunD88CutProcess({"d88cut", "--help"}, cwd.Path()).out, help.out);
+    EXPECT_EQ(RunD88CutProcess({"d88cut", "--version"}, cwd.Path()).out, version.out);
     EXPECT_EQ(cwd.List().size(), 2u);
 
     // After --, a name is the image's, whatever it looks like.
-    const RunResult image = RunD88Cut({"d88cut", "--", "--help"}, cwd.Path());
+    const RunResult image = RunD88CutProcess({"d88cut", "--", "--help"}, cwd.Path());
     EXPECT_EQ(image.status, 0);
     EXPECT_EQ(image.out.rfind("cutting ... PROG\n", 0), 0u) << image.out;
     EXPECT_EQ(cwd.List().size(), 14u);
@@ -218,13 +219,13 @@ TEST(Command, RefusesAnImageThatCannotBeReadAtAnyPosition) {
     RunOptions piped;
     piped.pipeInput = true;
     TempDir cwd;
-    const RunResult cut = RunD88Cut({"d88cut", "/dev/stdin"}, cwd.Path(), piped);
+    const RunResult cut = RunD88CutProcess({"d88cut", "/dev/stdin"}, cwd.Path(), piped);
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.out, "");
     EXPECT_EQ(cut.err, kOpenFailure +
                            "d88cut: cannot open /dev/stdin: it is a pipe or a device; d88cut "
                            "reads a saved file, so save the image first\n");
-    const RunResult info = RunProgram(D88InfoPath(), {"d88info", "/dev/stdin"}, cwd.Path(), piped);
+    const RunResult info = RunProcess(D88InfoPath(), {"d88info", "/dev/stdin"}, cwd.Path(), piped);
     EXPECT_EQ(info.status, 1);
     EXPECT_EQ(info.out, "");
     EXPECT_EQ(info.err,
@@ -242,7 +243,7 @@ TEST(Command, AWriteThatFailedEarlierStillFailsTheRun) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(std::fputc('x', stream), EOF);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(FinishStream("d88cut", stream));
+    EXPECT_FALSE(Output("d88cut", d88words::Language::kEnglish, stream).Finish());
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("d88cut: cannot write the output: ", 0),
               0u);
     std::fclose(stream);
@@ -278,14 +279,14 @@ TEST(Command, ConsoleLinesEndAsThePlatformsDo) {
 #endif
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
-    const RunResult usage = RunD88Cut({"d88cut"}, cwd.Path());
+    const RunResult usage = RunD88CutProcess({"d88cut"}, cwd.Path());
     EXPECT_EQ(usage.rawErr, "Usage: d88cut [d88file]" + newline);
-    const RunResult missing = RunD88Cut({"d88cut", "missing.d88"}, cwd.Path());
+    const RunResult missing = RunD88CutProcess({"d88cut", "missing.d88"}, cwd.Path());
     // The Shift_JIS bytes go out as they are; only the line ends change.
     EXPECT_EQ(missing.rawErr, kOpenFailure.substr(0, kOpenFailure.size() - 1) + newline +
                                   "d88cut: cannot open missing.d88: No such file or directory" +
                                   newline);
-    const RunResult cut = RunD88Cut({"d88cut", "image.d88"}, cwd.Path());
+    const RunResult cut = RunD88CutProcess({"d88cut", "image.d88"}, cwd.Path());
     EXPECT_EQ(cut.rawOut.substr(0, 16 + newline.size()), "cutting ... PROG" + newline);
     EXPECT_EQ(ReadFile(cwd.File("PROG")).size(), 32768u);
 }
@@ -304,10 +305,10 @@ TEST(Command, OpensAnImageInAFolderNamedInJapanese) {
     EXPECT_EQ(reader.GetDiskCount(), 1);
     for (const std::string& path : {image, folder + "/" + name}) {
         SCOPED_TRACE(path);
-        const RunResult cut = RunD88Cut({"d88cut", path}, cwd.Path());
+        const RunResult cut = RunD88CutProcess({"d88cut", path}, cwd.Path());
         EXPECT_EQ(cut.status, 0) << cut.err;
         EXPECT_EQ(ReadFile(cwd.File("OP")).size(), 3840u);
-        const RunResult info = RunProgram(D88InfoPath(), {"d88info", path}, cwd.Path());
+        const RunResult info = RunProcess(D88InfoPath(), {"d88info", path}, cwd.Path());
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_EQ(info.out.rfind("1 disk\n", 0), 0u) << info.out;
     }

@@ -1,7 +1,7 @@
 // The whole run of d88cut: which items it cuts, what their files hold, and
 // what it says.
 
-#include "tool/cut.h"
+#include "cut/cut.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cut/run_d88cut.h"
 #include "system/system.h"
 #include "tests/test_support.h"
 
@@ -35,8 +36,13 @@ PlanItem OddItem(const char* name, std::int32_t skip, std::int32_t length) {
     return item;
 }
 
+bool Cut(const PlanItem& item, CutRun& run) {
+    return CutItem(run, item).result != d88plan::ItemResult::kSkipped;
+}
+
 bool Cut(const PlanItem& item) {
-    return CutItem(item).result != d88plan::ItemResult::kSkipped;
+    CutRun run(d88words::Language::kEnglish);
+    return Cut(item, run);
 }
 
 // `count` whole sectors of a Standard2D disk from an absolute sector on.
@@ -152,7 +158,7 @@ TEST(Cut, WritesEachItemThatCanBeRead) {
         const std::string image = work.File("image.d88");
         WriteFile(image, BuildImage({disk, Standard2D()}));
         const Bytes before = ReadFile(image);
-        const RunResult run = RunD88Cut({D88CutPath(), image}, cwd.Path());
+        const RunResult run = RunD88CutProcess({D88CutPath(), image}, cwd.Path());
 
         // A run that writes no file fails.
         EXPECT_EQ(run.status, items.empty() ? 1 : 0);
@@ -176,7 +182,7 @@ TEST(Cut, ReplacesAnExistingFile) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     WriteFile(cwd.File("OP"), Bytes(10000, 'x'));
-    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+    const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadFile(cwd.File("OP")), Sectors(464, 15));
 }
@@ -194,7 +200,7 @@ TEST(Cut, ReportsAnOutputThatCannotBeCreatedAndGoesOn) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     std::filesystem::create_directory(cwd.File("OP"));
-    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+    const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, ProgressLines(FullPlan()));
     EXPECT_EQ(run.err, "d88cut: cannot write OP: Is a directory\n");
@@ -235,7 +241,7 @@ TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
         if (c.olderOp) {
             WriteFile(cwd.File("OP"), Bytes(10, 'x'));
         }
-        const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+        const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
         // A run that writes no file fails.
         EXPECT_EQ(run.status, c.err.find("nothing was cut") == std::string::npos ? 0 : 1);
         EXPECT_EQ(run.err, c.err);
@@ -258,7 +264,7 @@ TEST(Cut, ReplacesALinkAndNeverWritesThroughIt) {
     WriteFile(elsewhere.File("target"), Bytes(5, 't'));
     std::filesystem::create_symlink(elsewhere.File("target"), cwd.File("PROG"));
     std::filesystem::create_symlink(elsewhere.File("dangling"), cwd.File("OP"));
-    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+    const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFile(elsewhere.File("target")), Bytes(5, 't'));
@@ -301,7 +307,7 @@ TEST(Cut, AFullDiskKeepsTheOlderFileAndLeavesNoTemporaryFile) {
         std::sort(names.begin(), names.end());
         RunOptions options;
         options.fileSizeLimit = 20480;
-        const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+        const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), options);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, ProgressLines(FullPlan()));
         EXPECT_EQ(run.err, c.err);
@@ -323,7 +329,7 @@ TEST(Cut, AWriteThatFailsOnlyAtCloseKeepsTheName) {
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     RunOptions options;
     options.fileSizeLimit = 1024;
-    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+    const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.err,
@@ -355,7 +361,7 @@ TEST(Cut, NeverReplacesTheImageItself) {
             WriteFile(cwd.File(c.name), image);
         }
         const std::vector<std::string> before = cwd.List();
-        const RunResult run = RunD88Cut({D88CutPath(), given}, cwd.Path());
+        const RunResult run = RunD88CutProcess({D88CutPath(), given}, cwd.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "d88cut: " + c.name +
@@ -371,7 +377,7 @@ TEST(Cut, TheSummaryQuotesAPathForTheShell) {
     Disk disk = Standard2D();
     disk.tracks.erase(2);
     WriteFile(cwd.File("my disk (1).d88"), BuildDisk(disk));
-    const RunResult run = RunD88Cut({D88CutPath(), "my disk (1).d88"}, cwd.Path());
+    const RunResult run = RunD88CutProcess({D88CutPath(), "my disk (1).d88"}, cwd.Path());
     EXPECT_EQ(run.status, 0);
 #ifdef _WIN32
     const std::string quoted = "\"my disk (1).d88\"";
@@ -399,7 +405,8 @@ TEST(Cut, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
             RunOptions options;
             options.stopSignal = signal;
             options.stopAfterMicroseconds = delay;
-            const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+            const RunResult run =
+                RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), options);
             EXPECT_TRUE(run.signal == signal || run.status == 0) << run.status << " " << run.signal;
             EXPECT_EQ(cwd.List().size(), 13u);
             for (const Item& item : FullPlan()) {
@@ -422,7 +429,7 @@ TEST(Cut, ALogHoldsEachLineBeforeItsFileIsWritten) {
     RunOptions options;
     options.fileSizeLimit = 20480;
     options.fileSizeKills = true;
-    const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+    const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), options);
     EXPECT_EQ(run.signal, SIGXFSZ);
     EXPECT_EQ(run.out, "cutting ... PROG\n");
 #endif
@@ -464,12 +471,26 @@ TEST(Cut, LostOutputFailsAndOneStreamReadsInOrder) {
         if (c.blockOp) {
             std::filesystem::create_directory(cwd.File("OP"));
         }
-        const RunResult run = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), c.options);
+        const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), c.options);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
         ExpectTheOthersWhole(cwd, "OP");
     }
+}
+
+TEST(Cut, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
+    TempDir work;
+    TempDir cwd;
+    WriteFile(work.File("image.d88"), BuildDisk(Standard2D()));
+    // A folder named PROG cannot be replaced by its file: the first run fails.
+    std::filesystem::create_directory(cwd.File("PROG"));
+    const std::vector<std::string> argv = {"d88cut", work.File("image.d88")};
+    EXPECT_EQ(RunInThisProcess(d88cut::RunD88Cut, argv, cwd.Path()), 1);
+    std::filesystem::remove(cwd.File("PROG"));
+    EXPECT_EQ(RunInThisProcess(d88cut::RunD88Cut, argv, cwd.Path()), 0);
+    EXPECT_EQ(cwd.List().size(), 12u);
+    EXPECT_EQ(g_outFile, nullptr);
 }
 
 // Runs CutItem itself, in a folder of its own.
@@ -517,15 +538,14 @@ TEST_F(CutItemTest, TakesTheNextTemporaryNameWhenOneIsLeftOver) {
 }
 
 TEST_F(CutItemTest, SaysWhyTheTemporaryFileCouldNotBeMade) {
-    g_writeFailed = false;
+    CutRun run(d88words::Language::kEnglish);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(Cut(OddItem("gone/PART", 0, 256)));
+    EXPECT_TRUE(Cut(OddItem("gone/PART", 0, 256), run));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cutting ... gone/PART\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "d88cut: cannot write gone/PART: No such file or directory\n");
-    EXPECT_TRUE(g_writeFailed);
-    g_writeFailed = false;
+    EXPECT_TRUE(run.writeFailed);
     EXPECT_TRUE(cwd.List().empty());
 }
 

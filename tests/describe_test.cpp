@@ -15,7 +15,7 @@
 
 #include "d88cut/version.h"
 #include "d88image/d88image.h"
-#include "info/describe.h"
+#include "info/report.h"
 #include "plan/plan.h"
 #include "tests/test_support.h"
 

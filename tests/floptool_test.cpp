@@ -37,7 +37,7 @@ TEST(Floptool, CutFilesAreSlicesOfTheFlatImage) {
     // 40 cylinders, 2 sides, 16 sectors of 256 bytes.
     ASSERT_EQ(sectors.size(), 40u * 2 * 16 * 256);
 
-    const RunResult run = RunD88Cut({D88CutPath(), image}, cwd.Path());
+    const RunResult run = RunD88CutProcess({D88CutPath(), image}, cwd.Path());
     ASSERT_EQ(run.status, 0) << run.err;
 
     for (const ExpectedItem& item : ExpectedPlan()) {

@@ -13,7 +13,8 @@
 
 #include "d88cut/version.h"
 #include "d88image/d88image.h"
-#include "info/describe.h"
+#include "info/report.h"
+#include "info/run_d88info.h"
 #include "plan/plan.h"
 #include "tests/test_support.h"
 
@@ -64,6 +65,15 @@ const std::string kLostOutput = "d88info: cannot write the output: No space left
 const std::string kLostShortOutput = kLostOutput;
 #endif
 
+TEST(Info, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
+    EXPECT_EQ(RunInThisProcess(d88info::RunD88Info, {"d88info", "missing.d88"}, cwd.Path()), 1);
+    EXPECT_EQ(RunInThisProcess(d88info::RunD88Info, {"d88info", "image.d88"}, cwd.Path()), 0);
+    EXPECT_EQ(RunInThisProcess(d88info::RunD88Info, {"d88info", "--json", "image.d88"}, cwd.Path()),
+              0);
+}
+
 TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(PlanDisk()));
@@ -93,7 +103,7 @@ TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult run = RunProgram(D88InfoPath(), c.argv, cwd.Path(), c.options);
+        const RunResult run = RunProcess(D88InfoPath(), c.argv, cwd.Path(), c.options);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
@@ -103,27 +113,27 @@ TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
 TEST(Info, HelpVersionAndAFileNamedLikeAnOption) {
     TempDir cwd;
     WriteFile(cwd.File("-x"), BuildDisk(PlanDisk()));
-    const RunResult help = RunProgram(D88InfoPath(), {"d88info", "--help"}, cwd.Path());
+    const RunResult help = RunProcess(D88InfoPath(), {"d88info", "--help"}, cwd.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: d88info d88file\nShows the disks of a D88", 0), 0u)
         << help.out;
-    const RunResult version = RunProgram(D88InfoPath(), {"d88info", "--version"}, cwd.Path());
+    const RunResult version = RunProcess(D88InfoPath(), {"d88info", "--version"}, cwd.Path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "d88info " D88CUT_VERSION "\n");
-    const RunResult file = RunProgram(D88InfoPath(), {"d88info", "-x"}, cwd.Path());
+    const RunResult file = RunProcess(D88InfoPath(), {"d88info", "-x"}, cwd.Path());
     EXPECT_EQ(file.status, 0) << file.err;
     EXPECT_EQ(file.out.rfind("1 disk\ndisk 0: name \"PLAN\"", 0), 0u) << file.out;
 
     // --help and --version are options wherever they stand, whatever the folder holds.
     WriteFile(cwd.File("--help"), BuildDisk(PlanDisk()));
     WriteFile(cwd.File("--version"), BuildDisk(PlanDisk()));
-    EXPECT_EQ(RunProgram(D88InfoPath(), {"d88info", "--help"}, cwd.Path()).out, help.out);
-    EXPECT_EQ(RunProgram(D88InfoPath(), {"d88info", "-x", "--help"}, cwd.Path()).out, help.out);
-    EXPECT_EQ(RunProgram(D88InfoPath(), {"d88info", "--json", "--version"}, cwd.Path()).out,
+    EXPECT_EQ(RunProcess(D88InfoPath(), {"d88info", "--help"}, cwd.Path()).out, help.out);
+    EXPECT_EQ(RunProcess(D88InfoPath(), {"d88info", "-x", "--help"}, cwd.Path()).out, help.out);
+    EXPECT_EQ(RunProcess(D88InfoPath(), {"d88info", "--json", "--version"}, cwd.Path()).out,
               version.out);
     const RunResult named =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "--", "--help"}, cwd.Path());
+        RunProcess(D88InfoPath(), {"d88info", "--json", "--", "--help"}, cwd.Path());
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(named.out.rfind("{\n  \"format\": 2,", 0), 0u) << named.out;
 }

@@ -14,7 +14,7 @@
 
 #include "d88cut/version.h"
 #include "d88image/d88image.h"
-#include "info/describe.h"
+#include "info/report.h"
 #include "plan/plan.h"
 #include "tests/test_support.h"
 
@@ -430,13 +430,13 @@ TEST(Info, SaysWhatD88CutWouldWriteOfEachItem) {
         TempDir cwd;
         const std::string image = cwd.File("image.d88");
         WriteFile(image, BuildDisk(disk));
-        const RunResult info = RunProgram(D88InfoPath(), {"d88info", image}, cwd.Path());
+        const RunResult info = RunProcess(D88InfoPath(), {"d88info", image}, cwd.Path());
         ASSERT_EQ(info.status, 0);
         const std::vector<std::string> lines = Lines(info.out);
         EXPECT_EQ(ItemLine(lines, c.item), c.line);
 
         // d88cut, on the same image, writes exactly the items not skipped.
-        const RunResult cut = RunD88Cut({D88CutPath(), image}, cwd.Path());
+        const RunResult cut = RunD88CutProcess({D88CutPath(), image}, cwd.Path());
         ASSERT_EQ(cut.status, 0);
         const Plan plan = MakePlan();
         for (std::int32_t i = 0; i < plan.count; ++i) {

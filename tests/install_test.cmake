@@ -1,17 +1,18 @@
-# Installs the build into a fresh prefix and checks that both programs, both
+# Installs the build into a fresh prefix and checks that the programs, their
 # manual pages, the documentation and the reader library land where the
 # usual layout puts them, that the installed d88info runs, and, where groff
 # is found, that the pages format without a warning. Given CONSUMER, a
 # program outside the project, it builds that against the installed library
 # and runs it on SAMPLE. Given NM, it checks that the installed library
-# defines nothing outside the reader's namespace; given READELF, that both
+# defines nothing outside the reader's namespace; given READELF, that the
 # programs carry the hardening they ship with.
-#   cmake [-DEMULATOR=...] [-DSUFFIX=.exe] -DBUILD_DIR=... -DPREFIX=...
+#   cmake [-DEMULATOR=...] -DPROGRAMS=... [-DSUFFIX=.exe] -DBUILD_DIR=... -DPREFIX=...
 #         [-DCONSUMER=... -DSAMPLE=... -DCXX=...] [-DNM=...] [-DREADELF=...]
 #         -P install_test.cmake
 
-# The emulator of a cross build, its words joined by "|".
+# The emulator of a cross build and the programs, their words joined by "|".
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -24,7 +25,8 @@ endif()
 # pages rendered as HTML.
 if(SUFFIX STREQUAL ".exe")
   set(bindir .)
-  set(files d88cut.html d88info.html d88put.html LICENSE.txt README.txt)
+  list(TRANSFORM PROGRAMS APPEND .html OUTPUT_VARIABLE files)
+  list(APPEND files LICENSE.txt README.txt)
   file(READ "${PREFIX}/LICENSE.txt" text HEX)
   if(EXISTS "${PREFIX}/README.md" OR NOT text MATCHES "0d0a")
     message(FATAL_ERROR "the zip's documents are the Linux README or lack CRLF")
@@ -40,7 +42,7 @@ foreach(file ${files})
   endif()
 endforeach()
 
-foreach(program d88cut d88info d88put)
+foreach(program ${PROGRAMS})
   if(NOT EXISTS "${PREFIX}/${bindir}/${program}${SUFFIX}"
      OR IS_DIRECTORY "${PREFIX}/${bindir}/${program}${SUFFIX}")
     message(FATAL_ERROR "not installed: ${bindir}/${program}${SUFFIX}")
@@ -79,7 +81,7 @@ if(NM)
   endif()
 endif()
 
-foreach(program d88cut d88info d88put)
+foreach(program ${PROGRAMS})
   if(READELF)
     execute_process(COMMAND "${READELF}" --dynamic --program-headers --dyn-syms -W
                             "${PREFIX}/${bindir}/${program}" OUTPUT_VARIABLE elf)

@@ -111,8 +111,8 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
     TempDir work;
     WriteFile(work.File("image.d88"), image);
     const RunResult json =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
-    const RunResult text = RunProgram(D88InfoPath(), {"d88info", "image.d88"}, work.Path());
+        RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+    const RunResult text = RunProcess(D88InfoPath(), {"d88info", "image.d88"}, work.Path());
     ASSERT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(json.err, "");
@@ -233,7 +233,7 @@ Json Report(const Bytes& image) {
     TempDir work;
     WriteFile(work.File("image.d88"), image);
     const RunResult run =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+        RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     EXPECT_EQ(run.status, 0);
     return Json::parse(run.out);
 }
@@ -308,7 +308,7 @@ TEST(Json, CarriesTheFactsBehindTheWords) {
     TempDir work;
     WriteFile(work.File("image.d88"), BuildDisk(disk));
     const RunResult run =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+        RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     ASSERT_EQ(run.status, 0);
     const Json report = Json::parse(run.out);
     EXPECT_EQ(report["format"], 2);
@@ -352,7 +352,7 @@ TEST(Json, GivesANameAsTextOnlyWhereItDecodesToText) {
         TempDir work;
         WriteFile(work.File("image.d88"), BuildDisk(disk));
         const RunResult run =
-            RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+            RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
         ASSERT_EQ(run.status, 0);
         // The same bytes on every system: no CRLF on Windows.
         EXPECT_EQ(run.rawOut.find('\r'), std::string::npos);
@@ -366,7 +366,7 @@ TEST(Json, ListsTheSectorsOfEveryItemInReadingOrder) {
     TempDir work;
     WriteFile(work.File("image.d88"), BuildDisk(PlanDisk()));
     const RunResult run =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
+        RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     ASSERT_EQ(run.status, 0);
     const Json report = Json::parse(run.out);
     const auto at = [](int track, int r) {
@@ -391,11 +391,11 @@ TEST(Json, ListsTheSectorsOfEveryItemInReadingOrder) {
 TEST(Json, AWrongCommandLineGivesNoJson) {
     TempDir work;
     const RunResult missing =
-        RunProgram(D88InfoPath(), {"d88info", "--json", "missing.d88"}, work.Path());
+        RunProcess(D88InfoPath(), {"d88info", "--json", "missing.d88"}, work.Path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "d88info: cannot open missing.d88: No such file or directory\n");
-    const RunResult none = RunProgram(D88InfoPath(), {"d88info", "--json"}, work.Path());
+    const RunResult none = RunProcess(D88InfoPath(), {"d88info", "--json"}, work.Path());
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "Usage: d88info d88file\n");

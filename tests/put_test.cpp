@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "put/run_d88put.h"
 #include "tests/test_support.h"
 
 namespace d88test {
@@ -21,7 +22,7 @@ using namespace d88builder;
 // What d88cut writes from the image, by name.
 std::map<std::string, Bytes> CutFiles(const std::string& image) {
     TempDir cwd;
-    RunD88Cut({D88CutPath(), image}, cwd.Path());
+    RunD88CutProcess({D88CutPath(), image}, cwd.Path());
     std::map<std::string, Bytes> files;
     for (const std::string& name : cwd.List()) {
         files[name] = ReadFile(cwd.File(name));
@@ -32,7 +33,7 @@ std::map<std::string, Bytes> CutFiles(const std::string& image) {
 RunResult Put(const std::string& cwd, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {D88PutPath()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(D88PutPath(), argv, cwd);
+    return RunProcess(D88PutPath(), argv, cwd);
 }
 
 // Each file's bytes changed, so that a file put back is told from one not.
@@ -167,6 +168,21 @@ TEST(Put, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
     EXPECT_EQ(differ, (op.size() + 96) / 97);
 }
 
+TEST(Put, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    const Bytes op = CutFiles(image).at("OP");
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), Bytes(10, 1));
+    const std::vector<std::string> argv = {"d88put", image, work.File("new.d88")};
+    EXPECT_EQ(RunInThisProcess(d88put::RunD88Put, argv, cwd.Path()), 1);
+    EXPECT_FALSE(Exists(work.File("new.d88")));
+    WriteFile(cwd.File("OP"), Edited(op));
+    EXPECT_EQ(RunInThisProcess(d88put::RunD88Put, argv, cwd.Path()), 0);
+    EXPECT_EQ(CutFiles(work.File("new.d88")).at("OP"), Edited(op));
+}
+
 TEST(Put, EachRefusalWritesNothing) {
     TempDir work;
     const std::string image = work.File("image.d88");
@@ -258,7 +274,7 @@ TEST(Put, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
             options.stopSignal = signal;
             options.stopAfterMicroseconds = delay;
             const RunResult run =
-                RunProgram(D88PutPath(), {D88PutPath(), image, made}, cwd.Path(), options);
+                RunProcess(D88PutPath(), {D88PutPath(), image, made}, cwd.Path(), options);
             EXPECT_TRUE(run.signal == signal || run.status == 0) << run.status << " " << run.signal;
             const Bytes now = ReadFile(made);
             EXPECT_TRUE(now == Bytes(100, 'x') || now == whole);

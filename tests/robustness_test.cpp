@@ -101,7 +101,7 @@ TEST(Robustness, HostileImagesEndAndCutOnlyWhatIsThere) {
         SCOPED_TRACE(c.what);
         TempDir cwd;
         WriteFile(cwd.File("hostile.d88"), HostileImage(1 << 20, c.kind));
-        const RunResult run = RunD88Cut({D88CutPath(), "hostile.d88"}, cwd.Path());
+        const RunResult run = RunD88CutProcess({D88CutPath(), "hostile.d88"}, cwd.Path());
         EXPECT_EQ(run.status, c.cuts ? 0 : 1);
         EXPECT_EQ(run.err,
                   c.cuts ? "" : NotD88Line("hostile.d88", "no track holds a readable record"));

@@ -31,8 +31,8 @@ bool HasMark(const std::string& text) {
 
 TEST(Sample, EveryItemIsCutWhole) {
     TempDir work;
-    ASSERT_EQ(RunProgram(MakeSamplePath(), {"make_sample", "sample.d88"}, work.Path()).status, 0);
-    const RunResult info = RunProgram(D88InfoPath(), {"d88info", "sample.d88"}, work.Path());
+    ASSERT_EQ(RunProcess(MakeSamplePath(), {"make_sample", "sample.d88"}, work.Path()).status, 0);
+    const RunResult info = RunProcess(D88InfoPath(), {"d88info", "sample.d88"}, work.Path());
     ASSERT_EQ(info.status, 0);
     std::size_t items = 0;
     for (const std::string& line : Lines(info.out)) {
@@ -45,7 +45,7 @@ TEST(Sample, EveryItemIsCutWhole) {
     EXPECT_EQ(info.out.find("does not look"), std::string::npos) << info.out;
     EXPECT_FALSE(HasMark(info.out)) << info.out;
 
-    ASSERT_EQ(RunD88Cut({"d88cut", "sample.d88"}, work.Path()).status, 0);
+    ASSERT_EQ(RunD88CutProcess({"d88cut", "sample.d88"}, work.Path()).status, 0);
     const struct {
         const char* name;
         std::size_t offset;
@@ -70,11 +70,11 @@ TEST(Sample, EveryItemIsCutWhole) {
 TEST(Sample, ADamagedSampleShowsItsShortItemAndMarks) {
     TempDir work;
     ASSERT_EQ(
-        RunProgram(MakeSamplePath(),
+        RunProcess(MakeSamplePath(),
                    {"make_sample", "damaged.d88", "27:14", "9:3:crc", "29:5:deleted"}, work.Path())
             .status,
         0);
-    const RunResult info = RunProgram(D88InfoPath(), {"d88info", "damaged.d88"}, work.Path());
+    const RunResult info = RunProcess(D88InfoPath(), {"d88info", "damaged.d88"}, work.Path());
     ASSERT_EQ(info.status, 0);
     const std::vector<std::string> lines = Lines(info.out);
     EXPECT_TRUE(

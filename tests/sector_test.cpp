@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "builder/reference_read.h"
+#include "tests/reference_read.h"
 #include "tests/test_support.h"
 
 namespace d88test {

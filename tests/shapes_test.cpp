@@ -105,7 +105,7 @@ TEST(Shapes, D88InfoAndD88CutSayWhatIsThere) {
 
         TempDir cwd;
         WriteFile(cwd.File("image.d88"), shape.image);
-        const RunResult cut = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path());
+        const RunResult cut = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
         EXPECT_EQ(cut.err, Replaced(shape.cutErr, "image.d88"));
         // A run that writes no file fails.
         EXPECT_EQ(cut.status, shape.files == 0 ? 1 : 0);
@@ -134,7 +134,7 @@ TEST(Shapes, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
         RunOptions options;
         options.environment = c.environment;
         const RunResult info =
-            RunProgram(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), options);
+            RunProcess(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), options);
         ASSERT_EQ(info.status, 0);
         const std::vector<std::string> lines = Lines(info.out);
         EXPECT_EQ(lines.at(0), c.japanese ? "\u30C7\u30A3\u30B9\u30AF 1 \u679A" : "1 disk");
@@ -148,14 +148,14 @@ TEST(Shapes, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
                   c.japanese)
             << info.out;
 
-        const RunResult cut = RunD88Cut({D88CutPath(), "image.d88"}, cwd.Path(), options);
+        const RunResult cut = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), options);
         EXPECT_EQ(cut.status, 1);
         EXPECT_EQ(cut.err.rfind(c.japanese ? "d88cut: \u4F55\u3082" : "d88cut: nothing", 0), 0u)
             << cut.err;
 
         // What d88cut prints on standard output is the same in every language.
         WriteFile(cwd.File("good.d88"), BuildDisk(Standard2D()));
-        const RunResult good = RunD88Cut({D88CutPath(), "good.d88"}, cwd.Path(), options);
+        const RunResult good = RunD88CutProcess({D88CutPath(), "good.d88"}, cwd.Path(), options);
         EXPECT_EQ(good.status, 0);
         EXPECT_EQ(good.err, "");
         englishOut = englishOut.empty() ? good.out : englishOut;
@@ -190,7 +190,7 @@ TEST(Shapes, TheOpenFailureIsWrittenForTheTerminalThenSaysWhy) {
         TempDir cwd;
         RunOptions options;
         options.environment = c.environment;
-        const RunResult run = RunD88Cut({D88CutPath(), "no such.d88"}, cwd.Path(), options);
+        const RunResult run = RunD88CutProcess({D88CutPath(), "no such.d88"}, cwd.Path(), options);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
         EXPECT_TRUE(cwd.List().empty());

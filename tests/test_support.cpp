@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -130,7 +132,7 @@ RunResult RunInfo(const Bytes& image, [[maybe_unused]] const std::string& locale
 #ifndef _WIN32
     options.environment = {"LC_ALL=" + locale};
 #endif
-    return RunProgram(D88InfoPath(), {"d88info", "image.d88"}, work.Path(), options);
+    return RunProcess(D88InfoPath(), {"d88info", "image.d88"}, work.Path(), options);
 }
 
 d88builder::Sector Full(int c, int h, int r, int n) {
@@ -153,9 +155,28 @@ std::string MakeSamplePath() {
     return MAKE_SAMPLE_PATH;
 }
 
-RunResult RunD88Cut(const std::vector<std::string>& argv, const std::string& cwd,
-                    const RunOptions& options) {
-    return RunProgram(D88CUT_PATH, argv, cwd, options);
+RunResult RunD88CutProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                           const RunOptions& options) {
+    return RunProcess(D88CUT_PATH, argv, cwd, options);
+}
+
+int RunInThisProcess(int (*run)(int, char*[]), const std::vector<std::string>& argv,
+                     const std::string& cwd) {
+    std::vector<std::string> copies = argv;
+    std::vector<char*> pointers;
+    for (std::string& arg : copies) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = run(static_cast<int>(copies.size()), pointers.data());
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(previous);
+    return status;
 }
 
 namespace {
@@ -174,7 +195,7 @@ std::string WithNewlines(const std::string& text) {
 
 }  // namespace
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& argv,
+RunResult RunProcess(const std::string& program, const std::vector<std::string>& argv,
                      const std::string& cwd, const RunOptions& options) {
     TempDir capture;
     const std::string outPath = capture.File("stdout");

@@ -151,13 +151,20 @@ struct RunOptions {
 // Whether RunOptions::fileSizeLimit works here: not on Windows.
 extern const bool kCanLimitFileSize;
 
-// Runs the built d88cut with these arguments (program name first) in the
-// folder cwd, capturing its output outside that folder.
-RunResult RunD88Cut(const std::vector<std::string>& argv, const std::string& cwd,
-                    const RunOptions& options = {});
-// Runs the program at this path the same way.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& argv,
+// Starts the built d88cut as a process with these arguments (program name
+// first) in the folder cwd, and waits for it, capturing its output outside
+// that folder.
+RunResult RunD88CutProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                           const RunOptions& options = {});
+// Starts the program at this path the same way.
+RunResult RunProcess(const std::string& program, const std::vector<std::string>& argv,
                      const std::string& cwd, const RunOptions& options = {});
+
+// A program's run function called in this process, in the folder cwd, with
+// these arguments (program name first); its output is captured and dropped.
+// Returns its status.
+int RunInThisProcess(int (*run)(int, char*[]), const std::vector<std::string>& argv,
+                     const std::string& cwd);
 // The number the next file opened would get; it grows if a file is left open.
 int LowestFreeDescriptor();
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cut/run_d88cut.h"
 #include "info/run_d88info.h"
-#include "tool/run_d88cut.h"
-#include "tool/run_d88put.h"
+#include "put/run_d88put.h"
 #include "words/words.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // What this reader looks at (all integers little-endian):
 //
 //   Disk header, 0x2B0 bytes, at the start of every disk
-//     0x000  16   disk name, zero-padded
+//     0x000  17   disk name: up to 16 bytes, then zeros (some tools fill all 17)
 //     0x01A   1   write protect (0x10 = protected; shown, never acted on)
 //     0x01B   1   media type (kept, never interpreted)
 //     0x01C   4   disk size: from this disk's start to the next disk's
@@ -29,6 +29,7 @@ namespace d88image {
 constexpr std::int32_t kMaxDisks = 64;
 constexpr std::int32_t kMaxTracks = 164;
 
+// The name's bytes that the reader keeps; byte 16 of the field is its terminator.
 constexpr std::int32_t kDiskNameSize = 16;
 constexpr std::int32_t kDiskNameOffset = 0x00;
 constexpr std::int32_t kWriteProtectOffset = 0x1A;
@@ -68,6 +69,22 @@ constexpr std::int32_t kLastSector = 16;
 
 // Largest size code N whose sector length, 128 << N, fits a signed 32-bit count.
 constexpr std::int32_t kMaxSizeCode = 23;
+
+// The sector length that size code n (0 to kMaxSizeCode) stands for.
+constexpr std::int32_t SectorLength(std::int32_t n) {
+    return 128 << n;
+}
+
+// R is one byte, so a walk that looks for one record of each ID of a track
+// finds at most this many.
+constexpr std::int32_t kMaxRecordsPerWalk = 256;
+
+// An ID's four bytes as one number, C highest: equal IDs give equal numbers,
+// and numbers sort as the IDs do.
+constexpr std::uint32_t PackId(std::uint8_t c, std::uint8_t h, std::uint8_t r, std::uint8_t n) {
+    return static_cast<std::uint32_t>(c) << 24 | static_cast<std::uint32_t>(h) << 16 |
+           static_cast<std::uint32_t>(r) << 8 | n;
+}
 
 // Little-endian values assembled from single bytes, whatever the host's order.
 std::uint16_t ReadU16Le(const std::uint8_t* bytes);
@@ -141,8 +158,8 @@ public:
     bool ReadDiskHeader(std::int32_t index, std::uint8_t* header);
     // Empty when no disk is selected; changes with the next SelectDisk.
     const char* GetDiskName() const;
-    // False when no zero byte ends the selected disk's name within its
-    // 17-byte field, as some tools write it; its name is then cut at 16.
+    // False when none of the 17 bytes of the selected disk's name field is
+    // zero, as some tools write it; the name is then cut at 16 bytes.
     bool IsNameTerminated() const;
     // -1 when no disk is selected.
     std::int32_t GetMediaType() const;
@@ -164,11 +181,16 @@ public:
     // the offset of its data from the start of the file, and its header.
     // False, with nothing set, when ReadSector would find no record.
     bool FindSector(const SectorAddress& at, std::int64_t* dataOffset, SectorHeader* header);
-    // Reads length bytes from consecutive sectors of 128 << n bytes, moving on
+    // Reads length bytes from consecutive sectors of SectorLength(n) bytes, moving on
     // to the next track (and side) after the last sector number. Returns the
     // bytes of whole chunks read before the first missing or short sector.
     std::int32_t ReadSectors(std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
                              std::int32_t n, std::uint8_t* buffer, std::int32_t length);
+    // Copies the file's bytes from `offset` on, as many as fit `size`, for a
+    // program that copies the image. Returns how many were copied, fewer
+    // only at the end of the file; -1, with errno, when no file is open or
+    // the file cannot be read there.
+    std::int32_t ReadFileBytes(std::int64_t offset, std::uint8_t* buffer, std::int32_t size);
     // Lists the track's records as 4-byte C, H, R, N entries, as many as fit.
     // Returns the bytes written.
     std::int32_t ReadSectorIds(std::int32_t track, std::uint8_t* buffer, std::int32_t length);

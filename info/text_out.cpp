@@ -1,11 +1,11 @@
-#include "console/text_out.h"
+#include "info/text_out.h"
 
 #include <cstdarg>
 #include <cstring>
 
 #include "system/system.h"
 
-namespace d88console {
+namespace d88info {
 
 namespace {
 
@@ -55,4 +55,4 @@ void TextOut::Flush() {
     held.clear();
 }
 
-}  // namespace d88console
+}  // namespace d88info

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace d88console {
+namespace d88info {
 
 class TextOut {
 public:
@@ -34,4 +34,4 @@ private:
     std::string held;
 };
 
-}  // namespace d88console
+}  // namespace d88info

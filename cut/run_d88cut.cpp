@@ -1,13 +1,13 @@
 // d88cut: cuts PROG, OP and MUS00 to MUS09 out of disk 0 of a D88 image.
-#include "tool/run_d88cut.h"
+#include "cut/run_d88cut.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 #include "console/console.h"
+#include "cut/cut.h"
 #include "system/system.h"
-#include "tool/cut.h"
 
 namespace d88cut {
 
@@ -27,47 +27,36 @@ constexpr char kOpenFailureUtf8[] =
 // The sentence in the encoding of the user's terminal: a Windows console is
 // given the text, a UTF-8 locale its UTF-8, any other its Shift_JIS; then
 // the path and the reason, in the user's language.
-void ReportOpenFailure(const char* path, int error) {
+void ReportOpenFailure(const char* path, int error, d88words::Language language) {
     if (d88system::IsConsole(stderr)) {
         d88system::WriteConsoleText(stderr, kOpenFailureUtf8, sizeof kOpenFailureUtf8 - 1);
     } else {
         std::fputs(d88system::OutputTakesUtf8() ? kOpenFailureUtf8 : kOpenFailure, stderr);
     }
-    d88console::ReportOpenFailure("d88cut", path, error, g_language);
+    d88console::ReportOpenFailure("d88cut", path, error, language);
 }
 
-constexpr char kHelp[] =
+constexpr d88console::Program kD88Cut = {
+    "d88cut",
+    "[d88file]",
     "Cuts PROG, OP and MUS00 to MUS09 out of the first disk of a D88 floppy-disk\n"
     "image and writes each as a raw file into the current folder, replacing a\n"
     "file of that name only with a whole item.\n"
-    "`d88info d88file` shows what the image holds and why an item was not cut whole.\n"
-    "  --help     show this and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         end the options: what follows is the image, whatever its name\n";
+    "`d88info d88file` shows what the image holds and why an item was not cut whole.\n",
+    nullptr,
+    nullptr,
+    1,
+};
 
-// The run itself; `cut` counts the items whose files were written.
-int Run(int argc, char* argv[], std::int32_t& cut) {
-    const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, "d88cut", nullptr);
-    const int answered = d88console::AnswerInsteadOfRunning(line, "d88cut", "[d88file]", kHelp);
-    if (answered >= 0) {
-        return answered;
-    }
-    g_language = d88console::UserLanguage();
-    if (!g_image.Open(line.path)) {
-        ReportOpenFailure(line.path, errno);
-        return 1;
-    }
-    // The result is ignored on purpose: without disk 0 no sector reads,
-    // every item is skipped, and the summary says why.
-    g_image.SelectDisk(0);
-    g_image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
-
+// The plan's items cut from the open image; `cut` counts the items whose
+// files were written.
+int CutThePlan(CutRun& run, const char* path, std::int32_t& cut) {
     const d88plan::Plan plan = d88plan::MakePlan();
     // An item's file must never replace the image it is cut from.
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        if (d88system::IsSameFile(plan.items[i].name, line.path)) {
+        if (d88system::IsSameFile(plan.items[i].name, path)) {
             d88words::Line said;
-            said.Say(g_language, d88words::Word::kCutSameFile, {{"name", plan.items[i].name}});
+            said.Say(run.language, d88words::Word::kCutSameFile, {{"name", plan.items[i].name}});
             d88console::WriteLine(stderr, said);
             return 1;
         }
@@ -76,26 +65,39 @@ int Run(int argc, char* argv[], std::int32_t& cut) {
     bool earlier[d88plan::kPlanSize];
     for (std::int32_t i = 0; i < plan.count; ++i) {
         const d88plan::PlanItem& item = plan.items[i];
-        outcomes[i] = CutItem(item);
+        outcomes[i] = CutItem(run, item);
         cut += outcomes[i].result != ItemResult::kSkipped ? 1 : 0;
         // A skipped item leaves its name alone: whatever stands there is older.
         earlier[i] =
             outcomes[i].result == ItemResult::kSkipped && d88system::StatusOf(item.name).regular;
     }
     // The progress lines are part of the result: losing them is a failure.
-    const bool outputWritten = d88console::FinishOutput("d88cut");
-    PrintRunSummary(stderr, line.path, plan, outcomes, earlier);
+    const bool outputWritten = run.output.Finish();
+    PrintRunSummary(stderr, run, path, plan, outcomes, earlier);
     // A run that wrote no file failed, whatever the reason.
-    return g_writeFailed || !outputWritten || cut == 0 ? 1 : 0;
+    return run.writeFailed || !outputWritten || cut == 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int RunD88Cut(int argc, char* argv[]) {
+    const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, kD88Cut);
+    const d88words::Language language = d88console::UserLanguage();
+    int status = d88console::AnswerInsteadOfRunning(line, kD88Cut);
     std::int32_t cut = 0;
-    const int status = Run(argc, argv, cut);
+    if (status < 0 && !g_image.Open(line.path)) {
+        ReportOpenFailure(line.path, errno, language);
+        status = 1;
+    }
+    if (status < 0) {
+        // The result is ignored on purpose: without disk 0 no sector reads,
+        // every item is skipped, and the summary says why.
+        d88plan::SelectPlanDisk(g_image);
+        CutRun run(language);
+        status = CutThePlan(run, line.path, cut);
+    }
     // On every way out, so that a window of its own stays until it is read.
-    d88console::WaitIfConsoleOfItsOwn("d88cut", cut > 0);
+    d88console::WaitIfConsoleOfItsOwn("d88cut", language, cut > 0);
     return status;
 }
 

@@ -1,13 +1,13 @@
-#include "builder/reference_read.h"
+#include "tests/reference_read.h"
 
-namespace d88builder {
+namespace d88test {
 
 std::int32_t ReadSectorsOneByOne(d88image::D88Image& image, d88image::SectorAddress at,
                                  std::uint8_t* buffer, std::int32_t length) {
     if (length <= 0 || at.n < 0 || at.n > d88image::kMaxSizeCode) {
         return 0;
     }
-    const std::int32_t chunk = 128 << at.n;
+    const std::int32_t chunk = d88image::SectorLength(at.n);
     std::int32_t total = 0;
     while (total < length) {
         const std::int32_t wanted = length - total < chunk ? length - total : chunk;
@@ -20,4 +20,4 @@ std::int32_t ReadSectorsOneByOne(d88image::D88Image& image, d88image::SectorAddr
     return total;
 }
 
-}  // namespace d88builder
+}  // namespace d88test

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "console/console.h"
 #include "d88image/d88image.h"
 #include "plan/item.h"
 #include "plan/plan.h"
@@ -21,20 +22,21 @@ extern std::uint8_t g_cutBuffer[d88plan::kCutBufferSize];
 // Open only while an item's file is being written.
 extern std::FILE* g_outFile;
 
-// Set once an output file could not be created, written or closed.
-extern bool g_writeFailed;
-
-// The language of the run's messages to the user.
-extern d88words::Language g_language;
+// What one run carries from item to item: the user's language, its
+// standard output, and whether a file could not be written.
+struct CutRun {
+    explicit CutRun(d88words::Language in) : language(in), output("d88cut", in) {}
+    d88words::Language language;
+    d88console::Output output;
+    bool writeFailed = false;
+};
 
 // Reads the item from g_image and, unless it is skipped, prints its progress
 // line and writes its `length` bytes to the file of the item's name in the
-// current directory. The bytes go into a new temporary file there first,
-// which is renamed over the name only once it is whole: the name never
-// holds half a file, and a symbolic link of that name is replaced, never
-// written through. A failure is reported on standard error and through
-// g_writeFailed, and leaves whatever stood under the name as it was.
-d88plan::ItemOutcome CutItem(const d88plan::PlanItem& item);
+// current directory, replacing a file of that name only with the whole
+// item (d88system::ReplaceFile). A failure is reported on standard error
+// and in `run`, and leaves whatever stood under the name as it was.
+d88plan::ItemOutcome CutItem(CutRun& run, const d88plan::PlanItem& item);
 
 // After a run in which not every item was cut whole, one line to `out` that
 // names each such item and what became of it, or, when nothing was cut at
@@ -42,7 +44,8 @@ d88plan::ItemOutcome CutItem(const d88plan::PlanItem& item);
 // points to d88info. `earlier[i]` says that a file of item i's name
 // stood in the folder, so a skipped item's file is from an earlier run.
 // Nothing when every item was cut whole.
-void PrintRunSummary(std::FILE* out, const char* image, const d88plan::Plan& plan,
-                     const d88plan::ItemOutcome* outcomes, const bool* earlier);
+void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image,
+                     const d88plan::Plan& plan, const d88plan::ItemOutcome* outcomes,
+                     const bool* earlier);
 
 }  // namespace d88cut

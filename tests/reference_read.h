@@ -7,9 +7,9 @@
 
 #include "d88image/d88image.h"
 
-namespace d88builder {
+namespace d88test {
 
 std::int32_t ReadSectorsOneByOne(d88image::D88Image& image, d88image::SectorAddress at,
                                  std::uint8_t* buffer, std::int32_t length);
 
-}  // namespace d88builder
+}  // namespace d88test

@@ -1,10 +1,11 @@
-#include "tool/cut.h"
+#include "cut/cut.h"
 
 #include <cerrno>
 
 #include "console/console.h"
 #include "plan/disk.h"
 #include "plan/said.h"
+#include "system/replace_file.h"
 #include "system/system.h"
 
 namespace d88cut {
@@ -19,30 +20,42 @@ using d88words::Word;
 d88image::D88Image g_image;
 std::uint8_t g_cutBuffer[d88plan::kCutBufferSize];
 std::FILE* g_outFile = nullptr;
-bool g_writeFailed = false;
-d88words::Language g_language = d88words::Language::kEnglish;
 
 namespace {
 
-void ReportWriteFailure(const char* name, int error, bool keptEarlier) {
+void ReportWriteFailure(CutRun& run, const char* name, int error, bool keptEarlier) {
     // Progress lines first, so that one stream of both reads in order.
     std::fflush(stdout);
     Line line;
-    line.Say(g_language, keptEarlier ? Word::kCutCannotWriteKept : Word::kCutCannotWrite,
-             {{"name", name}, {"reason", d88console::ErrorText(error, g_language)}});
+    line.Say(run.language, keptEarlier ? Word::kCutCannotWriteKept : Word::kCutCannotWrite,
+             {{"name", name}, {"reason", d88console::ErrorText(error, run.language)}});
     d88console::WriteLine(stderr, line);
-    g_writeFailed = true;
+    run.writeFailed = true;
+}
+
+// The item's bytes, written through g_outFile while they are.
+struct ItemBytes {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+bool WriteItem(std::FILE* stream, void* context) {
+    const ItemBytes& bytes = *static_cast<const ItemBytes*>(context);
+    g_outFile = stream;
+    const bool written = std::fwrite(bytes.data, 1, bytes.size, g_outFile) == bytes.size;
+    g_outFile = nullptr;
+    return written;
 }
 
 // Why nothing was cut: the image is no D88 disk; or disk 0 holds none of
 // the items' sectors, and what it does hold; or none of their first ones.
-void SayNothingCut(Line& line, const char* image, const char* path, const ItemOutcome* outcomes,
-                   std::int32_t count) {
+void SayNothingCut(Line& line, d88words::Language language, const char* image, const char* path,
+                   const ItemOutcome* outcomes, std::int32_t count) {
     const d88plan::Verdict verdict = d88plan::JudgeImage(g_image, d88system::StatusOf(image).size);
     if (verdict != d88plan::Verdict::kNone) {
-        line.Say(g_language, Word::kCutNotD88,
-                 {{"path", path},
-                  {"verdict", d88words::Template(g_language, d88plan::WordOf(verdict))}});
+        line.Say(
+            language, Word::kCutNotD88,
+            {{"path", path}, {"verdict", d88words::Template(language, d88plan::WordOf(verdict))}});
         return;
     }
     bool anyHeld = false;
@@ -51,15 +64,14 @@ void SayNothingCut(Line& line, const char* image, const char* path, const ItemOu
     }
     const d88plan::Layout layout = d88plan::DiskLayout(g_image);
     if (anyHeld || !layout.present) {
-        line.Say(g_language, Word::kCutNoFirstSector, {{"path", path}});
+        line.Say(language, Word::kCutNoFirstSector, {{"path", path}});
         return;
     }
     Line cylinderWords;
     Line sideWords;
-    cylinderWords.SayCount(g_language, layout.cylinders, Word::kCountCylinder,
-                           Word::kCountCylinders);
-    sideWords.SayCount(g_language, layout.sides, Word::kCountSide, Word::kCountSides);
-    line.Say(g_language, Word::kCutNoItemSector,
+    cylinderWords.SayCount(language, layout.cylinders, Word::kCountCylinder, Word::kCountCylinders);
+    sideWords.SayCount(language, layout.sides, Word::kCountSide, Word::kCountSides);
+    line.Say(language, Word::kCutNoItemSector,
              {{"path", path},
               {"kind", d88plan::KindOf(g_image.GetMediaType(), layout)},
               {"cylinders", cylinderWords.Text()},
@@ -70,7 +82,7 @@ void SayNothingCut(Line& line, const char* image, const char* path, const ItemOu
 
 }  // namespace
 
-ItemOutcome CutItem(const PlanItem& item) {
+ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
     const char* name = item.name;
     const ItemOutcome outcome =
         d88plan::ReadItem(g_image, item, g_cutBuffer, d88plan::kCutBufferSize);
@@ -80,19 +92,20 @@ ItemOutcome CutItem(const PlanItem& item) {
     // Out before the file is started, so that a log shows it even when the
     // run is killed.
     std::printf("cutting ... %s\n", name);
-    d88console::FlushOutput();
-    const int error = d88console::ReplaceFile(name, "d88cut", g_cutBuffer + item.skip,
-                                              static_cast<std::size_t>(item.length), g_outFile);
+    run.output.Flush();
+    ItemBytes bytes = {g_cutBuffer + item.skip, static_cast<std::size_t>(item.length)};
+    const int error = d88system::ReplaceFile(name, "d88cut", WriteItem, &bytes);
     // A failed replacement leaves the name as it was, so asking now tells
     // whether an earlier file stands there.
     if (error != 0) {
-        ReportWriteFailure(name, error, d88system::StatusOf(name).regular);
+        ReportWriteFailure(run, name, error, d88system::StatusOf(name).regular);
     }
     return outcome;
 }
 
-void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
+void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const Plan& plan,
                      const ItemOutcome* outcomes, const bool* earlier) {
+    const d88words::Language language = run.language;
     std::int32_t incomplete = 0;
     std::int32_t skipped = 0;
     for (std::int32_t i = 0; i < plan.count; ++i) {
@@ -105,7 +118,7 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
     const d88console::ShellWord word(image);
     Line line;
     if (skipped == plan.count) {
-        SayNothingCut(line, image, word.Text(), outcomes, plan.count);
+        SayNothingCut(line, language, image, word.Text(), outcomes, plan.count);
         d88console::WriteLine(out, line);
         return;
     }
@@ -117,17 +130,17 @@ void PrintRunSummary(std::FILE* out, const char* image, const Plan& plan,
             continue;
         }
         if (items.Size() > 0) {
-            items.Say(g_language, Word::kCutBetween);
+            items.Say(language, Word::kCutBetween);
         }
         if (outcome.result == ItemResult::kSkipped) {
-            items.Say(g_language, earlier[i] ? Word::kCutItemEarlier : Word::kCutItemSkipped,
+            items.Say(language, earlier[i] ? Word::kCutItemEarlier : Word::kCutItemSkipped,
                       {{"name", item.name}});
         } else {
-            items.Say(g_language, Word::kCutItemShort,
+            items.Say(language, Word::kCutItemShort,
                       {{"name", item.name}, {"read", outcome.read}, {"length", item.length}});
         }
     }
-    line.Say(g_language, Word::kCutNotWhole, {{"items", items.Text()}, {"path", word.Text()}});
+    line.Say(language, Word::kCutNotWhole, {{"items", items.Text()}, {"path", word.Text()}});
     d88console::WriteLine(out, line);
 }
 

@@ -1,4 +1,4 @@
-#include "tool/run_d88put.h"
+#include "put/run_d88put.h"
 
 int main(int argc, char* argv[]) {
     return d88put::RunD88Put(argc, argv);

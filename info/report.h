@@ -1,0 +1,26 @@
+#pragma once
+// The two printers of an image's description: text for people and JSON.
+
+#include "info/describe.h"
+#include "info/text_out.h"
+#include "words/words.h"
+
+namespace d88info {
+
+struct TextOptions {
+    d88words::Language language = d88words::Language::kEnglish;
+    // Disk names that decode from Shift_JIS are written as UTF-8; otherwise
+    // every byte past ASCII is written as \xNN.
+    bool utf8Names = false;
+};
+
+// The report as lines of text in the language of the options: UTF-8, and
+// printable ASCII in English but for a decoded disk name and the sign ×.
+void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out);
+
+// The same report as one JSON document (RFC 8259, UTF-8), with every fact of
+// the text and the raw values behind its words; d88info.schema.json names
+// each field.
+void PrintJson(const ImageInfo& info, TextOut& out);
+
+}  // namespace d88info

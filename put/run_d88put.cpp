@@ -1,0 +1,326 @@
+// d88put: writes a copy of a D88 image in which the sectors that d88cut
+// reads an item from hold the bytes of that item's file in this folder.
+#include "put/run_d88put.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "console/console.h"
+#include "plan/item.h"
+#include "plan/plan.h"
+#include "plan/said.h"
+#include "system/replace_file.h"
+#include "system/system.h"
+
+namespace d88put {
+
+namespace {
+
+using d88words::Line;
+using d88words::Word;
+
+constexpr d88console::Program kD88Put = {
+    "d88put",
+    "IMAGE NEW",
+    "Writes NEW, a copy of the D88 image IMAGE in which each sector that d88cut\n"
+    "reads an item from holds the bytes of that item's file in the current folder\n"
+    "(PROG, OP, MUS00 to MUS09; the others stay as IMAGE has them). IMAGE is only\n"
+    "read; NEW is replaced only with a whole image.\n",
+    nullptr,
+    nullptr,
+    2,
+};
+
+// Room for one item as d88cut reads it, and the copy's buffer.
+std::uint8_t g_scratch[d88plan::kCutBufferSize];
+
+// Blocks from malloc: like d88cut, d88put then needs nothing of the C++
+// runtime, which is not loaded at start-up.
+struct Free {
+    void operator()(void* block) const { std::free(block); }
+};
+template <typename Entry>
+using Block = std::unique_ptr<Entry[], Free>;
+
+template <typename Entry>
+Block<Entry> Allocate(std::size_t entries) {
+    return Block<Entry>(
+        static_cast<Entry*>(std::malloc(sizeof(Entry) * (entries > 0 ? entries : 1))));
+}
+
+// An item whose file stands in the folder: the file's bytes and the
+// sectors d88cut reads the item from.
+struct ItemFile {
+    d88plan::PlanItem item = {};
+    Block<std::uint8_t> bytes;
+    Block<d88image::SectorAddress> sectors;
+    std::int32_t sectorCount = 0;
+};
+
+// Where some of an item's bytes go in the new image.
+struct Patch {
+    std::int64_t at;
+    const std::uint8_t* bytes;
+    std::int64_t size;
+};
+
+// What one run carries: the user's language, the paths as they are quoted
+// in its lines, the reader of the image and its standard output.
+struct PutRun {
+    PutRun(const char* image, const char* newImage, d88words::Language in)
+        : language(in), imageWord(image), newWord(newImage), output("d88put", in) {}
+    d88words::Language language;
+    d88console::ShellWord imageWord;
+    d88console::ShellWord newWord;
+    d88console::Output output;
+    d88image::D88Image reader;
+    ItemFile files[d88plan::kPlanSize];
+    std::int32_t fileCount = 0;
+};
+
+int Refuse(const Line& line) {
+    std::fflush(stdout);
+    d88console::WriteLine(stderr, line);
+    return 1;
+}
+
+int RefuseWithReason(const PutRun& run, Word word, const char* name, int error) {
+    Line said;
+    return Refuse(said.Say(run.language, word,
+                           {{"name", name},
+                            {"new", run.newWord.Text()},
+                            {"reason", d88console::ErrorText(error, run.language)}}));
+}
+
+// The file's first `size` bytes, or null with errno.
+Block<std::uint8_t> ReadExactly(const char* path, std::int32_t size) {
+    Block<std::uint8_t> bytes = Allocate<std::uint8_t>(static_cast<std::size_t>(size));
+    if (bytes == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(size);
+    const bool read = std::fread(bytes.get(), 1, wanted, file) == wanted;
+    const int error = errno;
+    std::fclose(file);
+    if (!read) {
+        errno = error != 0 ? error : EIO;
+        return nullptr;
+    }
+    return bytes;
+}
+
+// Takes the item's file when one stands in the folder: 0 when there is none
+// or it was taken, else the status of a refusal, which is said.
+int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
+    const d88system::FileStatus status = d88system::StatusOf(item.name);
+    if (!status.exists) {
+        return 0;
+    }
+    Line said;
+    if (!status.regular) {
+        return Refuse(said.Say(run.language, Word::kPutNotAFile, {{"name", item.name}}));
+    }
+    if (status.size != item.length) {
+        return Refuse(
+            said.Say(run.language, Word::kPutWrongSize,
+                     {{"name", item.name}, {"size", status.size}, {"length", item.length}}));
+    }
+    ItemFile& file = run.files[run.fileCount];
+    file.item = item;
+    file.bytes = ReadExactly(item.name, item.length);
+    if (file.bytes == nullptr) {
+        return RefuseWithReason(run, Word::kPutCannotRead, item.name, errno);
+    }
+    // The item goes back only where d88cut reads it whole.
+    const d88plan::ItemOutcome outcome =
+        d88plan::ReadItem(run.reader, item, g_scratch, d88plan::kCutBufferSize);
+    if (!d88plan::CanPut(outcome)) {
+        Line reason;
+        d88plan::SayUnreadReason(reason, run.language, outcome);
+        return Refuse(said.Say(
+            run.language, Word::kPutCannotHold,
+            {{"image", run.imageWord.Text()}, {"name", item.name}, {"reason", reason.Text()}}));
+    }
+    file.sectorCount = d88plan::ItemSectors(item, 0, nullptr, 0);
+    file.sectors = Allocate<d88image::SectorAddress>(static_cast<std::size_t>(file.sectorCount));
+    if (file.sectors == nullptr) {
+        return RefuseWithReason(run, Word::kPutCannotRead, item.name, ENOMEM);
+    }
+    d88plan::ItemSectors(item, 0, file.sectors.get(), file.sectorCount);
+    ++run.fileCount;
+    return 0;
+}
+
+// Names on standard error a sector that carries a mark: it takes the
+// item's bytes and keeps its mark.
+void SayMarked(const PutRun& run, const char* name, const d88image::SectorAddress& sector,
+               const d88image::SectorHeader& header) {
+    Line address;
+    d88plan::SayAddress(address, run.language, sector, true);
+    Line mark;
+    mark.Say(run.language,
+             header.status != 0 ? d88plan::WordOfStatus(header.status) : Word::kMarkDeleted);
+    Line line;
+    d88console::WriteLine(
+        stderr, line.Say(run.language, Word::kPutMarked,
+                         {{"name", name}, {"sector", address.Text()}, {"mark", mark.Text()}}));
+}
+
+// A patch for each of the item's sectors: the part of its bytes that the
+// sector's record holds, at the offset of the record's data.
+void AddPatches(PutRun& run, const ItemFile& file, Patch* patches, std::size_t& count) {
+    const d88plan::PlanItem& item = file.item;
+    const std::int64_t chunk = d88image::SectorLength(item.n);
+    for (std::int32_t k = 0; k < file.sectorCount; ++k) {
+        const d88image::SectorAddress& sector = file.sectors[static_cast<std::size_t>(k)];
+        // The item read whole a moment ago, so every sector is there.
+        std::int64_t offset = 0;
+        d88image::SectorHeader header = {};
+        run.reader.FindSector(sector, &offset, &header);
+        const std::int64_t from = k * chunk - item.skip;
+        const std::int64_t first = std::max<std::int64_t>(from, 0);
+        const std::int64_t last = std::min<std::int64_t>(from + chunk, item.length);
+        if (last > first) {
+            patches[count++] = {offset + (first - from), file.bytes.get() + first, last - first};
+        }
+        if (header.status != 0 || header.deleted != 0) {
+            SayMarked(run, item.name, sector, header);
+        }
+    }
+}
+
+// The image copied to `to` a buffer at a time, each patch (in file order)
+// applied on the way.
+struct Copy {
+    d88image::D88Image& reader;
+    const Patch* patches;
+    std::size_t count;
+    bool readFailed;
+};
+
+void ApplyPatches(const Copy& copy, std::int64_t position, std::int64_t end, std::size_t& next) {
+    // A patch that began in the last buffer may end in this one.
+    while (next > 0 && copy.patches[next - 1].at + copy.patches[next - 1].size > position) {
+        --next;
+    }
+    for (std::size_t i = next; i < copy.count && copy.patches[i].at < end; ++i) {
+        const Patch& patch = copy.patches[i];
+        const std::int64_t first = std::max(patch.at, position);
+        const std::int64_t last = std::min(patch.at + patch.size, end);
+        if (last > first) {
+            std::memcpy(g_scratch + (first - position), patch.bytes + (first - patch.at),
+                        static_cast<std::size_t>(last - first));
+        }
+        next = i + 1;
+    }
+}
+
+bool CopyPatched(std::FILE* to, void* context) {
+    Copy& copy = *static_cast<Copy*>(context);
+    std::int64_t position = 0;
+    std::size_t next = 0;
+    for (;;) {
+        const std::int32_t got = copy.reader.ReadFileBytes(position, g_scratch, sizeof g_scratch);
+        if (got <= 0) {
+            copy.readFailed = got < 0;
+            return got == 0;
+        }
+        const std::int64_t end = position + got;
+        ApplyPatches(copy, position, end, next);
+        const std::size_t size = static_cast<std::size_t>(got);
+        if (std::fwrite(g_scratch, 1, size, to) != size) {
+            return false;
+        }
+        position = end;
+    }
+}
+
+// Writes NEW: every sector of the items taken holds the item's bytes.
+int WriteNew(PutRun& run, const char* newPath) {
+    std::size_t total = 0;
+    for (std::int32_t i = 0; i < run.fileCount; ++i) {
+        total += static_cast<std::size_t>(run.files[i].sectorCount);
+    }
+    Block<Patch> patches = Allocate<Patch>(total);
+    if (patches == nullptr) {
+        return RefuseWithReason(run, Word::kPutCannotWrite, run.imageWord.Text(), ENOMEM);
+    }
+    std::size_t count = 0;
+    for (std::int32_t i = 0; i < run.fileCount; ++i) {
+        AddPatches(run, run.files[i], patches.get(), count);
+    }
+    std::sort(patches.get(), patches.get() + count,
+              [](const Patch& a, const Patch& b) { return a.at < b.at; });
+    Copy copy = {run.reader, patches.get(), count, false};
+    const int error = d88system::ReplaceFile(newPath, "d88put", CopyPatched, &copy);
+    if (error != 0) {
+        return RefuseWithReason(run, copy.readFailed ? Word::kPutCannotRead : Word::kPutCannotWrite,
+                                run.imageWord.Text(), error);
+    }
+    return 0;
+}
+
+// Everything after the image is open: the checks, then NEW.
+int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
+    Line said;
+    // The image must stay as it is, whatever path names it.
+    if (d88system::IsSameFile(newPath, imagePath)) {
+        return Refuse(said.Say(run.language, Word::kPutSameFile, {{"new", run.newWord.Text()}}));
+    }
+    if (d88system::StatusOf(newPath).directory) {
+        return Refuse(said.Say(run.language, Word::kPutNewIsFolder, {{"new", run.newWord.Text()}}));
+    }
+    d88plan::SelectPlanDisk(run.reader);
+    const d88plan::Plan plan = d88plan::MakePlan();
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        const int refused = TakeItemFile(run, plan.items[i]);
+        if (refused != 0) {
+            return refused;
+        }
+    }
+    if (run.fileCount == 0) {
+        return Refuse(said.Say(run.language, Word::kPutNoItemFile));
+    }
+    const int written = WriteNew(run, newPath);
+    if (written != 0) {
+        return written;
+    }
+    // Said once NEW holds them: a refusal prints none.
+    for (std::int32_t i = 0; i < run.fileCount; ++i) {
+        std::printf("putting ... %s\n", run.files[i].item.name);
+    }
+    return run.output.Finish() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunD88Put(int argc, char* argv[]) {
+    const d88console::CommandLine command = d88console::ReadCommandLine(argc, argv, kD88Put);
+    const d88words::Language language = d88console::UserLanguage();
+    int status = d88console::AnswerInsteadOfRunning(command, kD88Put);
+    if (status < 0) {
+        PutRun run(command.path, command.second, language);
+        if (run.reader.Open(command.path)) {
+            status = PutTheItems(run, command.path, command.second);
+        } else {
+            d88console::ReportOpenFailure("d88put", command.path, errno, language);
+            status = 1;
+        }
+    }
+    // On every way out, so that a window of its own stays until it is read.
+    d88console::WaitIfConsoleOfItsOwn("d88put", language, false);
+    return status;
+}
+
+}  // namespace d88put

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         TextOut report(out, false);
         if (way == 2) {
-            PrintJson(info, report);
+            PrintJson(info, d88words::Language::kEnglish, report);
         } else {
             PrintText(info, options, report);
         }

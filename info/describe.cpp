@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "plan/said.h"
 #include "system/system.h"
 
 namespace d88info {
@@ -99,6 +100,26 @@ void InspectSize(DiskInfo& disk, std::int32_t diskCount, std::int64_t fileSize) 
     }
 }
 
+void NoteWhatIsOdd(DiskInfo& disk) {
+    using d88words::Word;
+    if (!disk.nameTerminated) {
+        disk.notes.push_back(Word::kDiskNoTerminator);
+    }
+    // A byte that names no media contradicts nothing it could be told from.
+    if (!disk.mediaAgrees && disk.mediaName != nullptr) {
+        disk.notes.push_back(Word::kDiskMediaDisagrees);
+    }
+    if (disk.writeProtect != 0) {
+        disk.notes.push_back(Word::kDiskWriteProtected);
+    }
+    switch (disk.sizeNote) {
+        case SizeNote::kNone: break;
+        case SizeNote::kBelowHeader: disk.notes.push_back(Word::kDiskBelowHeader); break;
+        case SizeNote::kPastFile: disk.notes.push_back(Word::kDiskCutShort); break;
+        case SizeNote::kTrailing: disk.notes.push_back(Word::kDiskTrailingBytes); break;
+    }
+}
+
 DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize) {
     DiskInfo disk;
     disk.index = index;
@@ -123,17 +144,41 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
     }
     disk.layout = d88plan::DiskLayout(image);
     disk.mediaAgrees = d88plan::MediaAgrees(disk.mediaType, disk.layout);
+    NoteWhatIsOdd(disk);
     return disk;
 }
 
 }  // namespace
 
-void MarksOf(const RecordInfo& record, bool (&marks)[6]) {
-    const bool all[] = {record.error,    record.deleted, record.oddSize,
-                        record.repeated, record.fm,      record.foreignId};
-    for (std::size_t i = 0; i < 6; ++i) {
-        marks[i] = all[i];
+int MarksOf(const RecordInfo& record, RecordMark (&marks)[kMaxRecordMarks]) {
+    using d88words::Word;
+    int count = 0;
+    if (record.foreignId) {
+        marks[count++] = {"foreignId", Word::kMarkForeignId, 0};
     }
+    if (record.oddSize) {
+        marks[count++] = {"oddSize", Word::kMarkOddSize, record.dataSize};
+    }
+    if (record.status != 0) {
+        marks[count++] = {record.error ? "error" : "deleted", d88plan::WordOfStatus(record.status),
+                          record.status};
+    }
+    if (record.deletedMark != 0) {
+        marks[count++] = {"deleted",
+                          record.deletedMark == d88image::kDeletedData ? Word::kMarkDeleted
+                                                                       : Word::kMarkOtherDeleted,
+                          record.deletedMark};
+    }
+    if (record.density != 0) {
+        marks[count++] = {
+            "fm",
+            record.density == d88image::kSingleDensity ? Word::kMarkFm : Word::kMarkOtherDensity,
+            record.density};
+    }
+    if (record.repeated) {
+        marks[count++] = {"repeated", Word::kMarkRepeated, 0};
+    }
+    return count;
 }
 
 bool DecodeShiftJis(const std::string& bytes, std::string& text) {

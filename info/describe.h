@@ -46,9 +46,23 @@ struct RecordInfo {
     bool fm = false;
 };
 
-// The marks of a record as the codes d88info --json gives, in this order.
+// The codes of a record's marks as d88info --json lists them, in this order.
 constexpr const char* kMarkCodes[] = {"error", "deleted", "oddSize", "repeated", "fm", "foreignId"};
-void MarksOf(const RecordInfo& record, bool (&marks)[6]);
+constexpr int kMarkCount = 6;
+
+// One thing odd about a record, in the words the report gives it: the word
+// and its value, and the code it falls under.
+struct RecordMark {
+    const char* code;
+    d88words::Word word;
+    // The status, deleted-mark or density byte, or the data size.
+    std::int32_t value;
+};
+// A record has at most one mark of each kind, two under "deleted".
+constexpr int kMaxRecordMarks = 6;
+
+// The record's marks in the order the report names them; returns how many.
+int MarksOf(const RecordInfo& record, RecordMark (&marks)[kMaxRecordMarks]);
 
 struct TrackInfo {
     std::int32_t index = 0;
@@ -100,6 +114,10 @@ struct DiskInfo {
     // The layout most of its tracks share, and whether the media byte names it.
     d88plan::Layout layout;
     bool mediaAgrees = true;
+    // What is odd about the disk, in the order the report says it, each a
+    // code of the word table: disk.noTerminator, disk.mediaDisagrees,
+    // disk.writeProtected, and the size note's.
+    std::vector<d88words::Word> notes;
     // The tracks that list a record or are unformatted, in index order.
     std::vector<TrackInfo> tracks;
 };

@@ -1,20 +1,25 @@
 // The report as one JSON document: the second printer of the image's
-// description, with no analysis of its own. d88info.schema.json, beside
-// this file, describes every field.
+// description, with no analysis of its own; each code has its words beside
+// it, in the run's language. d88info.schema.json, beside this file,
+// describes every field.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "console/json_writer.h"
 #include "info/report.h"
+#include "info/wording.h"
 #include "plan/said.h"
 
 namespace d88info {
 
+using d88console::JsonWriter;
 using d88image::SectorAddress;
 using d88plan::ItemOutcome;
 using d88plan::ItemResult;
 using d88plan::UnreadReason;
+using d88words::Language;
 
 namespace {
 
@@ -57,173 +62,170 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
-// A JSON string of UTF-8 text; every control character is escaped.
-void PutString(TextOut& out, const std::string& text) {
-    out.Put('"');
-    for (const char ch : text) {
-        const unsigned char value = static_cast<unsigned char>(ch);
-        if (value == '"' || value == '\\') {
-            out.Put('\\');
-            out.Put(ch);
-        } else if (value < 0x20 || value == 0x7F) {
-            out.Printf("\\u%04X", static_cast<unsigned>(value));
-        } else {
-            out.Put(ch);
-        }
-    }
-    out.Put('"');
+// The writer's output goes to the report's stream.
+void ToTextOut(void* context, const char* bytes, std::size_t size) {
+    static_cast<TextOut*>(context)->Write(bytes, size);
 }
 
-void PutStringOrNull(TextOut& out, const char* text) {
-    if (text == nullptr) {
-        out.Put("null");
-    } else {
-        PutString(out, text);
-    }
-}
-
-void PutHex(TextOut& out, const std::string& bytes) {
-    out.Put('"');
+std::string HexOf(const std::string& bytes) {
+    std::string hex;
     for (const char ch : bytes) {
-        out.Printf("%02X", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+        char two[4];
+        std::snprintf(two, sizeof two, "%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(ch)));
+        hex += two;
     }
-    out.Put('"');
+    return hex;
 }
 
-// "[", the elements each on a line of its own at this indent, "]".
-template <typename Element, typename Put>
-void PutArray(TextOut& out, const std::vector<Element>& elements, const char* indent, Put put) {
-    out.Put('[');
-    const char* between = "\n";
-    for (const Element& element : elements) {
-        out.Put(between);
-        out.Put(indent);
-        put(out, element);
-        between = ",\n";
-    }
-    out.Put(']');
+void PutAddress(JsonWriter& json, const char* name, const SectorAddress& at) {
+    json.BeginObject(name);
+    json.Number("track", at.track);
+    json.Number("c", at.c);
+    json.Number("h", at.h);
+    json.Number("r", at.r);
+    json.Number("n", at.n);
+    json.EndObject();
 }
 
-void PutBool(TextOut& out, bool value) {
-    out.Put(value ? "true" : "false");
-}
-
-void PutAddress(TextOut& out, const SectorAddress& at) {
-    out.Printf("{\"track\": %ld, \"c\": %ld, \"h\": %ld, \"r\": %ld, \"n\": %ld}",
-               static_cast<long>(at.track), static_cast<long>(at.c), static_cast<long>(at.h),
-               static_cast<long>(at.r), static_cast<long>(at.n));
-}
-
-void PutAddressOrNull(TextOut& out, const SectorAddress& at, bool present) {
+void PutAddressOrNull(JsonWriter& json, const char* name, const SectorAddress& at, bool present) {
     if (present) {
-        PutAddress(out, at);
+        PutAddress(json, name, at);
     } else {
-        out.Put("null");
+        json.Null(name);
     }
 }
 
-void PutRecord(TextOut& out, const RecordInfo& record) {
-    out.Printf(
-        "{\"c\": %u, \"h\": %u, \"r\": %u, \"n\": %u, \"dataSize\": %u, \"sectorCount\": %u, "
-        "\"status\": %u, \"deleted\": %u, \"density\": %u, \"foreignId\": ",
-        static_cast<unsigned>(record.c), static_cast<unsigned>(record.h),
-        static_cast<unsigned>(record.r), static_cast<unsigned>(record.n),
-        static_cast<unsigned>(record.dataSize), static_cast<unsigned>(record.sectorCount),
-        static_cast<unsigned>(record.status), static_cast<unsigned>(record.deletedMark),
-        static_cast<unsigned>(record.density));
-    PutBool(out, record.foreignId);
-    out.Put(", \"oddSize\": ");
-    PutBool(out, record.oddSize);
-    out.Put(", \"repeated\": ");
-    PutBool(out, record.repeated);
-    out.Put(", \"marks\": [");
-    bool marks[6];
-    MarksOf(record, marks);
-    const char* between = "";
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (marks[i]) {
-            out.Put(between);
-            PutString(out, kMarkCodes[i]);
-            between = ", ";
+// {"code": ..., "text": ...}
+void PutCoded(JsonWriter& json, const char* code, const d88words::Line& text) {
+    json.BeginObject();
+    json.String("code", code);
+    json.String("text", text.Text(), text.Size());
+    json.EndObject();
+}
+
+void PutRecord(JsonWriter& json, Language language, const RecordInfo& record) {
+    json.BeginObject();
+    json.Number("c", record.c);
+    json.Number("h", record.h);
+    json.Number("r", record.r);
+    json.Number("n", record.n);
+    json.Number("dataSize", record.dataSize);
+    json.Number("sectorCount", record.sectorCount);
+    json.Number("status", record.status);
+    json.Number("deleted", record.deletedMark);
+    json.Number("density", record.density);
+    json.Bool("foreignId", record.foreignId);
+    json.Bool("oddSize", record.oddSize);
+    json.Bool("repeated", record.repeated);
+    const bool kinds[kMarkCount] = {record.error,    record.deleted, record.oddSize,
+                                    record.repeated, record.fm,      record.foreignId};
+    json.BeginArray("marks");
+    for (int i = 0; i < kMarkCount; ++i) {
+        if (kinds[i]) {
+            json.String(nullptr, kMarkCodes[i]);
         }
     }
-    out.Put("]}");
-}
-
-void PutTrack(TextOut& out, const TrackInfo& track) {
-    out.Printf("{\"track\": %ld, \"unformatted\": ", static_cast<long>(track.index));
-    PutBool(out, track.unformatted);
-    out.Put(", \"cutOff\": ");
-    PutBool(out, track.cutOff);
-    out.Put(", \"idsAgree\": ");
-    PutBool(out, track.idsAgree);
-    out.Put(", \"sizeCodesAgree\": ");
-    PutBool(out, track.sizeCodesAgree);
-    out.Printf(", \"sectorCounts\": {\"lowest\": %u, \"highest\": %u, \"disagree\": ",
-               static_cast<unsigned>(track.lowestCount), static_cast<unsigned>(track.highestCount));
-    PutBool(out, track.countsDisagree);
-    out.Put("},\n      \"records\": ");
-    PutArray(out, track.records, "        ", PutRecord);
-    out.Put('}');
-}
-
-const char* SizeNoteName(SizeNote note) {
-    switch (note) {
-        case SizeNote::kBelowHeader: return "below header";
-        case SizeNote::kPastFile: return "cut short";
-        case SizeNote::kTrailing: return "trailing bytes";
-        case SizeNote::kNone: break;
+    json.EndArray();
+    RecordMark marks[kMaxRecordMarks];
+    const int count = MarksOf(record, marks);
+    json.BeginArray("markTexts");
+    for (int i = 0; i < count; ++i) {
+        d88words::Line text;
+        SayMark(text, language, marks[i], record);
+        PutCoded(json, marks[i].code, text);
     }
-    return nullptr;
+    json.EndArray();
+    json.EndObject();
 }
 
-void PutDisk(TextOut& out, const DiskInfo& disk) {
-    out.Printf("{\"index\": %ld, \"offset\": %lld, \"readable\": ", static_cast<long>(disk.index),
-               static_cast<long long>(disk.offset));
-    PutBool(out, disk.readable);
+void PutTrack(JsonWriter& json, Language language, const TrackInfo& track) {
+    json.BeginObject();
+    json.Number("track", track.index);
+    json.Bool("unformatted", track.unformatted);
+    json.Bool("cutOff", track.cutOff);
+    json.Bool("idsAgree", track.idsAgree);
+    json.Bool("sizeCodesAgree", track.sizeCodesAgree);
+    json.BeginObject("sectorCounts");
+    json.Number("lowest", track.lowestCount);
+    json.Number("highest", track.highestCount);
+    json.Bool("disagree", track.countsDisagree);
+    json.EndObject();
+    json.Break();
+    json.BeginArray("records", true);
+    for (const RecordInfo& record : track.records) {
+        PutRecord(json, language, record);
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+void PutLayout(JsonWriter& json, const d88plan::Layout& layout) {
+    if (!layout.present) {
+        json.Null("layout");
+        return;
+    }
+    json.BeginObject("layout");
+    json.String("kind", layout.kind);
+    json.Number("cylinders", layout.cylinders);
+    json.Number("sides", layout.sides);
+    json.Number("sectorsPerTrack", layout.sectorsPerTrack);
+    json.Number("sectorBytes", layout.sectorBytes);
+    json.EndObject();
+}
+
+// The fields of a disk whose header could be read.
+void PutHeader(JsonWriter& json, Language language, const DiskInfo& disk) {
+    json.Break();
+    json.BeginObject("name");
+    json.String("hex", HexOf(disk.name).c_str());
+    json.StringOrNull("text",
+                      disk.nameDecodes && IsUtf8(disk.nameText) ? disk.nameText.c_str() : nullptr);
+    json.Bool("terminated", disk.nameTerminated);
+    json.EndObject();
+    json.Break();
+    json.Number("mediaType", disk.mediaType);
+    json.StringOrNull("mediaName", disk.mediaName);
+    PutLayout(json, disk.layout);
+    json.Bool("mediaAgrees", disk.mediaAgrees);
+    json.Number("writeProtect", disk.writeProtect);
+    json.Number("sizeField", disk.sizeField);
+    if (disk.sizeNote == SizeNote::kNone) {
+        json.Null("sizeNote");
+    } else {
+        json.BeginObject("sizeNote");
+        // The size note is the last of the notes.
+        json.String("kind", d88words::CodeOf(disk.notes.back()));
+        json.Number("bytes", disk.sizeNoteBytes);
+        json.EndObject();
+    }
+    json.BeginArray("notes");
+    for (const d88words::Word note : disk.notes) {
+        d88words::Line text;
+        SayDiskNote(text, language, disk, note);
+        PutCoded(json, d88words::CodeOf(note), text);
+    }
+    json.EndArray();
+}
+
+void PutDisk(JsonWriter& json, Language language, const DiskInfo& disk) {
+    json.BeginObject();
+    json.Number("index", disk.index);
+    json.Number("offset", disk.offset);
+    json.Bool("readable", disk.readable);
+    d88words::Line line;
+    SayDisk(line, language, disk, true);
+    json.String("text", line.Text(), line.Size());
     if (disk.readable) {
-        out.Put(",\n    \"name\": {\"hex\": ");
-        PutHex(out, disk.name);
-        out.Put(", \"text\": ");
-        if (disk.nameDecodes && IsUtf8(disk.nameText)) {
-            PutString(out, disk.nameText);
-        } else {
-            out.Put("null");
-        }
-        out.Put(", \"terminated\": ");
-        PutBool(out, disk.nameTerminated);
-        out.Printf("},\n    \"mediaType\": %ld, \"mediaName\": ",
-                   static_cast<long>(disk.mediaType));
-        PutStringOrNull(out, disk.mediaName);
-        out.Put(", \"layout\": ");
-        const d88plan::Layout& layout = disk.layout;
-        if (layout.present) {
-            out.Put("{\"kind\": ");
-            PutString(out, layout.kind);
-            out.Printf(
-                ", \"cylinders\": %ld, \"sides\": %ld, \"sectorsPerTrack\": %ld, "
-                "\"sectorBytes\": %ld}",
-                static_cast<long>(layout.cylinders), static_cast<long>(layout.sides),
-                static_cast<long>(layout.sectorsPerTrack), static_cast<long>(layout.sectorBytes));
-        } else {
-            out.Put("null");
-        }
-        out.Put(", \"mediaAgrees\": ");
-        PutBool(out, disk.mediaAgrees);
-        out.Printf(", \"writeProtect\": %u, \"sizeField\": %lu, \"sizeNote\": ",
-                   static_cast<unsigned>(disk.writeProtect),
-                   static_cast<unsigned long>(disk.sizeField));
-        if (disk.sizeNote == SizeNote::kNone) {
-            out.Put("null");
-        } else {
-            out.Put("{\"kind\": ");
-            PutString(out, SizeNoteName(disk.sizeNote));
-            out.Printf(", \"bytes\": %lld}", static_cast<long long>(disk.sizeNoteBytes));
-        }
+        PutHeader(json, language, disk);
     }
-    out.Put(",\n    \"tracks\": ");
-    PutArray(out, disk.tracks, "      ", PutTrack);
-    out.Put('}');
+    json.Break();
+    json.BeginArray("tracks", true);
+    for (const TrackInfo& track : disk.tracks) {
+        PutTrack(json, language, track);
+    }
+    json.EndArray();
+    json.EndObject();
 }
 
 const char* OutcomeName(ItemResult result) {
@@ -235,78 +237,90 @@ const char* OutcomeName(ItemResult result) {
     return "skipped";
 }
 
-void PutItem(TextOut& out, const ItemInfo& item) {
+void PutUnread(JsonWriter& json, const ItemOutcome& outcome, bool placed) {
+    if (outcome.reason == UnreadReason::kNone) {
+        json.Null("unread");
+        return;
+    }
+    json.BeginObject("unread");
+    json.String("reason", d88words::CodeOf(d88plan::WordOf(outcome.reason)));
+    if (placed) {
+        PutAddress(json, "sector", outcome.unread);
+        json.Number("held", outcome.held);
+        json.Number("needed", outcome.needed);
+        if (outcome.reason == UnreadReason::kOtherSize) {
+            json.Number("foundN", outcome.foundN);
+            json.Number("foundBytes", outcome.foundBytes);
+        } else {
+            json.Null("foundN");
+            json.Null("foundBytes");
+        }
+        json.Number("laterPresent", outcome.laterPresent);
+    }
+    json.EndObject();
+}
+
+void PutItem(JsonWriter& json, Language language, const ItemInfo& item) {
     const ItemOutcome& outcome = item.outcome;
-    out.Put("{\"name\": ");
-    PutString(out, item.item.name);
-    out.Printf(", \"length\": %ld, \"outcome\": ", static_cast<long>(item.item.length));
-    PutString(out, OutcomeName(outcome.result));
-    out.Put(", \"canPut\": ");
-    PutBool(out, d88plan::CanPut(outcome));
-    out.Printf(", \"read\": %ld, \"everyByte\": ", static_cast<long>(outcome.read));
+    json.BeginObject();
+    json.String("name", item.item.name);
+    json.Number("length", item.item.length);
+    json.String("outcome", OutcomeName(outcome.result));
+    d88words::Line said;
+    SayOutcome(said, language, item);
+    json.String("outcomeText", said.Text(), said.Size());
+    json.Bool("canPut", d88plan::CanPut(outcome));
+    json.Number("read", outcome.read);
     if (outcome.everyByte < 0) {
-        out.Put("null");
+        json.Null("everyByte");
     } else {
-        out.Printf("%ld", static_cast<long>(outcome.everyByte));
+        json.Number("everyByte", outcome.everyByte);
     }
     // An item d88cut cannot hold has no sectors to name.
     const bool placed = outcome.reason != UnreadReason::kCannotHold;
-    out.Put(",\n    \"first\": ");
-    PutAddressOrNull(out, outcome.first, placed);
-    out.Put(", \"last\": ");
-    PutAddressOrNull(out, outcome.last, placed);
-    out.Put(",\n    \"unread\": ");
-    if (outcome.reason == UnreadReason::kNone) {
-        out.Put("null");
-    } else {
-        out.Put("{\"reason\": ");
-        PutString(out, d88words::CodeOf(d88plan::WordOf(outcome.reason)));
-        if (placed) {
-            out.Put(", \"sector\": ");
-            PutAddress(out, outcome.unread);
-            out.Printf(", \"held\": %ld, \"needed\": %ld, \"foundN\": ",
-                       static_cast<long>(outcome.held), static_cast<long>(outcome.needed));
-            if (outcome.reason == UnreadReason::kOtherSize) {
-                out.Printf("%ld, \"foundBytes\": %ld", static_cast<long>(outcome.foundN),
-                           static_cast<long>(outcome.foundBytes));
-            } else {
-                out.Put("null, \"foundBytes\": null");
-            }
-            out.Printf(", \"laterPresent\": %ld", static_cast<long>(outcome.laterPresent));
-        }
-        out.Put('}');
-    }
+    json.Break();
+    PutAddressOrNull(json, "first", outcome.first, placed);
+    PutAddressOrNull(json, "last", outcome.last, placed);
+    json.Break();
+    PutUnread(json, outcome, placed);
+    json.Break();
     // One line for the lot: PROG alone reads 128 sectors.
-    out.Put(",\n    \"sectors\": [");
-    const char* between = "";
+    json.BeginArray("sectors");
     for (const SectorAddress& at : item.sectors) {
-        out.Put(between);
-        PutAddress(out, at);
-        between = ", ";
+        PutAddress(json, nullptr, at);
     }
-    out.Put("]}");
+    json.EndArray();
+    json.EndObject();
 }
 
 }  // namespace
 
-void PrintJson(const ImageInfo& info, TextOut& out) {
-    out.Printf("{\n  \"format\": %d,\n  \"diskCount\": %ld,\n  \"verdict\": ", kFormat,
-               static_cast<long>(info.diskCount));
+void PrintJson(const ImageInfo& info, Language language, TextOut& out) {
+    JsonWriter json(ToTextOut, &out);
+    json.BeginObject(nullptr, true);
+    json.Number("format", kFormat);
+    json.Number("diskCount", info.diskCount);
     if (info.verdict == d88plan::Verdict::kNone) {
-        out.Put("null");
+        json.Null("verdict");
     } else {
         const d88words::Word word = d88plan::WordOf(info.verdict);
-        out.Put("{\"code\": ");
-        PutString(out, d88words::CodeOf(word));
-        out.Put(", \"text\": ");
-        PutString(out, d88words::Template(d88words::Language::kEnglish, word));
-        out.Put('}');
+        json.BeginObject("verdict");
+        json.String("code", d88words::CodeOf(word));
+        json.String("text", d88words::Template(language, word));
+        json.EndObject();
     }
-    out.Put(",\n  \"disks\": ");
-    PutArray(out, info.disks, "    ", PutDisk);
-    out.Put(",\n  \"items\": ");
-    PutArray(out, info.items, "    ", PutItem);
-    out.Put("\n}\n");
+    json.BeginArray("disks", true);
+    for (const DiskInfo& disk : info.disks) {
+        PutDisk(json, language, disk);
+    }
+    json.EndArray();
+    json.BeginArray("items", true);
+    for (const ItemInfo& item : info.items) {
+        PutItem(json, language, item);
+    }
+    json.EndArray();
+    json.EndObject();
+    json.Finish();
 }
 
 }  // namespace d88info

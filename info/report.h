@@ -19,8 +19,8 @@ struct TextOptions {
 void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out);
 
 // The same report as one JSON document (RFC 8259, UTF-8), with every fact of
-// the text and the raw values behind its words; d88info.schema.json names
-// each field.
-void PrintJson(const ImageInfo& info, TextOut& out);
+// the text, the raw values behind its words, and beside each code its words
+// in the language; d88info.schema.json names each field.
+void PrintJson(const ImageInfo& info, d88words::Language language, TextOut& out);
 
 }  // namespace d88info

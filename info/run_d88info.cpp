@@ -34,7 +34,7 @@ int Report(d88image::D88Image& image, const d88console::CommandLine& line,
         if (line.option) {
             // The same bytes on every system: no CRLF on Windows.
             d88system::WriteBinary(stdout);
-            PrintJson(info, out);
+            PrintJson(info, language, out);
         } else {
             TextOptions options;
             options.language = language;

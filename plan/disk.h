@@ -1,5 +1,5 @@
 #pragma once
-// What a disk holds, judged once for d88cut and d88info alike: whether disk 0
+// What a disk holds, judged once for every program alike: whether disk 0
 // can be a D88 disk at all, where each track's records end, and the layout
 // most of its tracks share.
 

@@ -23,7 +23,7 @@ const std::string kOpenFailure =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
     "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
 
-TEST(Command, WrongArgumentCountPrintsUsage) {
+TEST(CommandTest, WrongArgumentCountPrintsUsage) {
     const struct {
         const char* what;
         std::vector<std::string> argv;
@@ -46,56 +46,7 @@ TEST(Command, WrongArgumentCountPrintsUsage) {
     }
 }
 
-TEST(Command, UsageNamesTheToolWhenGivenNoProgramName) {
-    char* none[] = {nullptr};
-    const Program cut = {"d88cut", "[d88file]", "", nullptr, nullptr, 1};
-    EXPECT_STREQ(ReadCommandLine(0, none, cut).program, "d88cut");
-    char name[] = "./d88cut-1.0";
-    char* given[] = {name, nullptr};
-    EXPECT_STREQ(ReadCommandLine(1, given, cut).program, "./d88cut-1.0");
-}
-
-TEST(Command, OneRuleForOptionsAndPaths) {
-    TempDir cwd;
-    WriteFile(cwd.File("-x.d88"), {});
-    const std::string taken = cwd.File("-x.d88");
-    const struct {
-        const char* what;
-        std::vector<std::string> args;
-        Action action;
-        const char* path;
-        bool json;
-    } cases[] = {
-        {"a path", {"a.d88"}, Action::kRun, "a.d88", false},
-        {"no path", {}, Action::kUsage, nullptr, false},
-        {"two paths", {"a.d88", "b.d88"}, Action::kUsage, nullptr, false},
-        {"help after a path", {"a.d88", "--help"}, Action::kHelp, nullptr, false},
-        {"help and version", {"--version", "--help"}, Action::kHelp, nullptr, false},
-        {"version among paths", {"a.d88", "--version", "b.d88"}, Action::kVersion, nullptr, false},
-        {"-- makes help a path", {"--", "--help"}, Action::kRun, "--help", false},
-        {"-- ends the options", {"--json", "--", "--json"}, Action::kRun, "--json", true},
-        {"its own option after the path", {"a.d88", "--json"}, Action::kRun, "a.d88", true},
-        {"an option it does not know", {"-q", "a.d88"}, Action::kUsage, nullptr, false},
-        {"a file named like an option", {taken}, Action::kRun, taken.c_str(), false},
-        {"a lone dash is a path", {"-"}, Action::kRun, "-", false},
-        {"only --", {"--"}, Action::kUsage, nullptr, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<char*> argv = {const_cast<char*>("d88info")};
-        for (const std::string& arg : c.args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        const Program info = {"d88info", "d88file", "", "--json", "", 1};
-        const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), info);
-        EXPECT_EQ(line.action, c.action);
-        EXPECT_EQ(line.path == nullptr ? std::string("(none)") : std::string(line.path),
-                  c.path == nullptr ? std::string("(none)") : std::string(c.path));
-        EXPECT_EQ(line.option, c.json);
-    }
-}
-
-TEST(Command, ImageThatCannotBeOpenedIsReportedInShiftJisThenWithItsReason) {
+TEST(CommandTest, ImageThatCannotBeOpenedIsReportedInShiftJisThenWithItsReason) {
     TempDir cwd;
     TempDir folder;
     const struct {
@@ -116,7 +67,7 @@ TEST(Command, ImageThatCannotBeOpenedIsReportedInShiftJisThenWithItsReason) {
     }
 }
 
-TEST(Command, ImageWithoutDisksCutsNothingAndFails) {
+TEST(CommandTest, ImageWithoutDisksCutsNothingAndFails) {
     const struct {
         const char* what;
         Bytes bytes;
@@ -139,7 +90,7 @@ TEST(Command, ImageWithoutDisksCutsNothingAndFails) {
     }
 }
 
-TEST(Command, HelpAndVersionThatCannotBeWrittenFail) {
+TEST(CommandTest, HelpAndVersionThatCannotBeWrittenFail) {
     TempDir cwd;
     RunOptions lost;
     lost.unwritableOutput = true;
@@ -151,7 +102,7 @@ TEST(Command, HelpAndVersionThatCannotBeWrittenFail) {
     }
 }
 
-TEST(Command, AReaderThatHasGoneEndsTheRunQuietly) {
+TEST(CommandTest, AReaderThatHasGoneEndsTheRunQuietly) {
     // As `d88info --json IMAGE | head -1` does, on every system.
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
@@ -163,7 +114,7 @@ TEST(Command, AReaderThatHasGoneEndsTheRunQuietly) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST(Command, AHiddenConsoleNeverWaitsForEnter) {
+TEST(CommandTest, AHiddenConsoleNeverWaitsForEnter) {
 #ifndef _WIN32
     GTEST_SKIP() << "consoles of their own are Windows'";
 #endif
@@ -176,7 +127,7 @@ TEST(Command, AHiddenConsoleNeverWaitsForEnter) {
     EXPECT_EQ(RunProcess(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), hidden).status, 0);
 }
 
-TEST(Command, TheProgramsCarryTheirVersion) {
+TEST(CommandTest, TheProgramsCarryTheirVersion) {
 #ifndef _WIN32
     GTEST_SKIP() << "version resources are Windows'";
 #endif
@@ -184,7 +135,7 @@ TEST(Command, TheProgramsCarryTheirVersion) {
     EXPECT_EQ(VersionResource(D88InfoPath()), D88CUT_VERSION);
 }
 
-TEST(Command, HelpAndVersionEvenWhenAFileHasThatName) {
+TEST(CommandTest, HelpAndVersionEvenWhenAFileHasThatName) {
     TempDir cwd;
     const RunResult help = RunD88CutProcess({"d88cut", "--help"}, cwd.Path());
     EXPECT_EQ(help.status, 0);
@@ -212,7 +163,7 @@ TEST(Command, HelpAndVersionEvenWhenAFileHasThatName) {
     EXPECT_EQ(cwd.List().size(), 14u);
 }
 
-TEST(Command, RefusesAnImageThatCannotBeReadAtAnyPosition) {
+TEST(CommandTest, RefusesAnImageThatCannotBeReadAtAnyPosition) {
 #ifdef _WIN32
     GTEST_SKIP() << "standard input as a pipe is only set up on POSIX systems";
 #endif
@@ -234,44 +185,7 @@ TEST(Command, RefusesAnImageThatCannotBeReadAtAnyPosition) {
     EXPECT_TRUE(cwd.List().empty());
 }
 
-TEST(Command, AWriteThatFailedEarlierStillFailsTheRun) {
-    TempDir dir;
-    WriteFile(dir.File("read-only"), {});
-    // A stream open only for reading refuses the write and keeps its error
-    // flag; the flush at the end then has nothing to do and succeeds.
-    std::FILE* stream = std::fopen(dir.File("read-only").c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(std::fputc('x', stream), EOF);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(Output("d88cut", d88words::Language::kEnglish, stream).Finish());
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("d88cut: cannot write the output: ", 0),
-              0u);
-    std::fclose(stream);
-}
-
-TEST(Command, WaitsForEnterOnlyWhereAPersonCanPressIt) {
-    // processes: how many share the console, 0 with none, 1 when Windows
-    // opened it for this program, more from a command prompt.
-    const struct {
-        const char* what;
-        d88system::ConsoleFacts facts;
-        bool waits;
-    } cases[] = {
-        {"no console", {0, false, false, false}, false},
-        {"started from Explorer", {1, true, true, true}, true},
-        {"a command prompt's console", {2, true, true, true}, false},
-        {"a hidden console", {1, false, true, true}, false},
-        {"input redirected", {1, true, false, true}, false},
-        {"output redirected", {1, true, true, false}, false},
-        {"hidden and redirected", {1, false, false, false}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ShouldWaitForEnter(c.facts), c.waits);
-    }
-}
-
-TEST(Command, ConsoleLinesEndAsThePlatformsDo) {
+TEST(CommandTest, ConsoleLinesEndAsThePlatformsDo) {
 #ifdef _WIN32
     const std::string newline = "\r\n";
 #else
@@ -291,7 +205,7 @@ TEST(Command, ConsoleLinesEndAsThePlatformsDo) {
     EXPECT_EQ(ReadFile(cwd.File("PROG")).size(), 32768u);
 }
 
-TEST(Command, OpensAnImageInAFolderNamedInJapanese) {
+TEST(CommandTest, OpensAnImageInAFolderNamedInJapanese) {
     // "ディスク/ゲーム.d88", in UTF-8.
     const std::string folder = "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF";
     const std::string name = "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.d88";

@@ -96,7 +96,7 @@ Bytes& Content(std::vector<Item>& items, const std::string& name) {
     throw std::runtime_error("no item " + name);
 }
 
-TEST(Cut, WritesEachItemThatCanBeRead) {
+TEST(CutTest, WritesEachItemThatCanBeRead) {
     // What the summary line says of the items that were not cut whole; ""
     // for a whole run, "nothing" for a run that cut nothing.
     struct Case {
@@ -178,7 +178,7 @@ TEST(Cut, WritesEachItemThatCanBeRead) {
     }
 }
 
-TEST(Cut, ReplacesAnExistingFile) {
+TEST(CutTest, ReplacesAnExistingFile) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     WriteFile(cwd.File("OP"), Bytes(10000, 'x'));
@@ -196,7 +196,7 @@ void ExpectTheOthersWhole(const TempDir& cwd, const std::string& name) {
     }
 }
 
-TEST(Cut, ReportsAnOutputThatCannotBeCreatedAndGoesOn) {
+TEST(CutTest, ReportsAnOutputThatCannotBeCreatedAndGoesOn) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     std::filesystem::create_directory(cwd.File("OP"));
@@ -210,7 +210,7 @@ TEST(Cut, ReportsAnOutputThatCannotBeCreatedAndGoesOn) {
     EXPECT_EQ(cwd.List().size(), 13u);
 }
 
-TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
+TEST(CutTest, SaysWhenNotEveryItemWasCutWhole) {
     const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     Disk noOp = Standard2D();
@@ -254,7 +254,7 @@ TEST(Cut, SaysWhenNotEveryItemWasCutWhole) {
     }
 }
 
-TEST(Cut, ReplacesALinkAndNeverWritesThroughIt) {
+TEST(CutTest, ReplacesALinkAndNeverWritesThroughIt) {
 #ifdef _WIN32
     GTEST_SKIP() << "making symbolic links needs a privilege on Windows";
 #endif
@@ -277,7 +277,7 @@ TEST(Cut, ReplacesALinkAndNeverWritesThroughIt) {
     ExpectTheOthersWhole(cwd, "");
 }
 
-TEST(Cut, AFullDiskKeepsTheOlderFileAndLeavesNoTemporaryFile) {
+TEST(CutTest, AFullDiskKeepsTheOlderFileAndLeavesNoTemporaryFile) {
     if (!kCanLimitFileSize) {
         GTEST_SKIP() << "needs a limit on the size of the files a process writes";
     }
@@ -319,7 +319,7 @@ TEST(Cut, AFullDiskKeepsTheOlderFileAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST(Cut, AWriteThatFailsOnlyAtCloseKeepsTheName) {
+TEST(CutTest, AWriteThatFailsOnlyAtCloseKeepsTheName) {
     if (!kCanLimitFileSize) {
         GTEST_SKIP() << "needs a limit on the size of the files a process writes";
     }
@@ -339,7 +339,7 @@ TEST(Cut, AWriteThatFailsOnlyAtCloseKeepsTheName) {
     EXPECT_EQ(cwd.List().size(), 11u);
 }
 
-TEST(Cut, NeverReplacesTheImageItself) {
+TEST(CutTest, NeverReplacesTheImageItself) {
     const struct {
         const char* what;
         std::string name;  // the item named like the image
@@ -372,7 +372,7 @@ TEST(Cut, NeverReplacesTheImageItself) {
     }
 }
 
-TEST(Cut, TheSummaryQuotesAPathForTheShell) {
+TEST(CutTest, TheSummaryQuotesAPathForTheShell) {
     TempDir cwd;
     Disk disk = Standard2D();
     disk.tracks.erase(2);
@@ -388,7 +388,7 @@ TEST(Cut, TheSummaryQuotesAPathForTheShell) {
                            " tells why\n");
 }
 
-TEST(Cut, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
+TEST(CutTest, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
 #ifdef _WIN32
     GTEST_SKIP() << "signals are a POSIX system's";
 #else
@@ -418,7 +418,7 @@ TEST(Cut, AStopRemovesTheTemporaryFileAndKeepsOlderFilesWhole) {
 #endif
 }
 
-TEST(Cut, ALogHoldsEachLineBeforeItsFileIsWritten) {
+TEST(CutTest, ALogHoldsEachLineBeforeItsFileIsWritten) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a limit on the size of the files a process writes";
 #else
@@ -435,7 +435,7 @@ TEST(Cut, ALogHoldsEachLineBeforeItsFileIsWritten) {
 #endif
 }
 
-TEST(Cut, LostOutputFailsAndOneStreamReadsInOrder) {
+TEST(CutTest, LostOutputFailsAndOneStreamReadsInOrder) {
     std::string ordered;
     for (const Item& item : FullPlan()) {
         ordered += "cutting ... " + item.name + "\n";
@@ -479,7 +479,7 @@ TEST(Cut, LostOutputFailsAndOneStreamReadsInOrder) {
     }
 }
 
-TEST(Cut, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
+TEST(CutTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     TempDir work;
     TempDir cwd;
     WriteFile(work.File("image.d88"), BuildDisk(Standard2D()));

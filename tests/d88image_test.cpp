@@ -32,7 +32,7 @@ std::string WriteImage(const TempDir& dir, const Bytes& bytes) {
     return path;
 }
 
-TEST(LittleEndian, AssemblesLowestByteFirst) {
+TEST(D88ImageTest, AssemblesLowestByteFirst) {
     const std::uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04};
     EXPECT_EQ(ReadU32Le(bytes), 0x04030201u);
     EXPECT_EQ(ReadU16Le(bytes), 0x0201u);
@@ -41,7 +41,7 @@ TEST(LittleEndian, AssemblesLowestByteFirst) {
     EXPECT_EQ(ReadU16Le(high), 0xFFFEu);
 }
 
-TEST(D88Image, StartsWithNothingOpen) {
+TEST(D88ImageTest, StartsWithNothingOpen) {
     D88Image image;
     EXPECT_EQ(image.GetDiskCount(), 0);
     EXPECT_EQ(image.GetMediaType(), -1);
@@ -49,7 +49,7 @@ TEST(D88Image, StartsWithNothingOpen) {
     EXPECT_FALSE(image.SelectDisk(0));
 }
 
-TEST(D88Image, OpenFailsForMissingFile) {
+TEST(D88ImageTest, OpenFailsForMissingFile) {
     TempDir dir;
     D88Image image;
     EXPECT_FALSE(image.Open(dir.File("missing.d88").c_str()));
@@ -68,7 +68,7 @@ Bytes WithTail(Bytes bytes, std::size_t extra) {
     return bytes;
 }
 
-TEST(D88Image, CountsCompleteDiskHeaders) {
+TEST(D88ImageTest, CountsCompleteDiskHeaders) {
     const struct {
         const char* what;
         Bytes bytes;
@@ -109,7 +109,7 @@ std::string FarImage(const TempDir& dir, std::uint32_t far, const Disk& second) 
     return path;
 }
 
-TEST(D88Image, ReadsADiskThatStartsPast2GiB) {
+TEST(D88ImageTest, ReadsADiskThatStartsPast2GiB) {
     // Past what a 32-bit long reaches, as on Windows, and still a signed
     // 32-bit offset.
     Disk second = NamedDisk("FAR");
@@ -125,7 +125,7 @@ TEST(D88Image, ReadsADiskThatStartsPast2GiB) {
     EXPECT_EQ(buffer.Head(256), SectorData(3, 16));
 }
 
-TEST(D88Image, ScanStopsBeforeADiskPastTheLargestSignedOffset) {
+TEST(D88ImageTest, ScanStopsBeforeADiskPastTheLargestSignedOffset) {
     // The second header at 2 GiB, where no signed 32-bit offset reaches.
     TempDir dir;
     D88Image image;
@@ -134,7 +134,7 @@ TEST(D88Image, ScanStopsBeforeADiskPastTheLargestSignedOffset) {
     EXPECT_FALSE(image.SelectDisk(1));
 }
 
-TEST(D88Image, SelectDiskLoadsThatDisksHeader) {
+TEST(D88ImageTest, SelectDiskLoadsThatDisksHeader) {
     TempDir dir;
     D88Image image;
     ASSERT_TRUE(image.Open(
@@ -149,7 +149,7 @@ TEST(D88Image, SelectDiskLoadsThatDisksHeader) {
     EXPECT_EQ(image.GetMediaType(), 0x10);
 }
 
-TEST(D88Image, DiskSizeZeroPutsEveryDiskAtTheStart) {
+TEST(D88ImageTest, DiskSizeZeroPutsEveryDiskAtTheStart) {
     Disk disk = NamedDisk("ONLY");
     disk.diskSize = 0;
     TempDir dir;
@@ -160,7 +160,7 @@ TEST(D88Image, DiskSizeZeroPutsEveryDiskAtTheStart) {
     EXPECT_STREQ(image.GetDiskName(), "ONLY");
 }
 
-TEST(D88Image, SelectDiskOutOfRangeClearsTheSelection) {
+TEST(D88ImageTest, SelectDiskOutOfRangeClearsTheSelection) {
     for (std::int32_t index : {2, -1, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(index);
         TempDir dir;
@@ -174,7 +174,7 @@ TEST(D88Image, SelectDiskOutOfRangeClearsTheSelection) {
     }
 }
 
-TEST(D88Image, SelectDiskFailsWhenTheFileHasShrunk) {
+TEST(D88ImageTest, SelectDiskFailsWhenTheFileHasShrunk) {
     TempDir dir;
     D88Image image;
     Disk first = Standard2D();
@@ -192,7 +192,7 @@ TEST(D88Image, SelectDiskFailsWhenTheFileHasShrunk) {
     EXPECT_STREQ(image.GetDiskName(), "A");
 }
 
-TEST(D88Image, NameStopsAtFirstZeroOrAfterSixteenBytes) {
+TEST(D88ImageTest, NameStopsAtFirstZeroOrAfterSixteenBytes) {
     const struct {
         const char* what;
         std::string field;
@@ -216,7 +216,7 @@ TEST(D88Image, NameStopsAtFirstZeroOrAfterSixteenBytes) {
     }
 }
 
-TEST(D88Image, MediaTypeIsAnUnsignedByte) {
+TEST(D88ImageTest, MediaTypeIsAnUnsignedByte) {
     TempDir dir;
     D88Image image;
     ASSERT_TRUE(image.Open(WriteImage(dir, BuildDisk(NamedDisk("A", 0xFF))).c_str()));
@@ -224,7 +224,7 @@ TEST(D88Image, MediaTypeIsAnUnsignedByte) {
     EXPECT_EQ(image.GetMediaType(), 255);
 }
 
-TEST(D88Image, CloseResetsCountAndMediaType) {
+TEST(D88ImageTest, CloseResetsCountAndMediaType) {
     D88Image never;
     EXPECT_TRUE(never.Open(nullptr));
     EXPECT_EQ(never.GetDiskCount(), 0);
@@ -240,7 +240,7 @@ TEST(D88Image, CloseResetsCountAndMediaType) {
     EXPECT_FALSE(image.SelectDisk(0));
 }
 
-TEST(D88Image, SelectDiskWithoutAFileFails) {
+TEST(D88ImageTest, SelectDiskWithoutAFileFails) {
     TempDir dir;
     D88Image image;
     EXPECT_FALSE(image.SelectDisk(0));
@@ -253,7 +253,7 @@ TEST(D88Image, SelectDiskWithoutAFileFails) {
     EXPECT_EQ(image.GetDiskCount(), 0);
 }
 
-TEST(D88Image, EveryOpenClearsTheSelection) {
+TEST(D88ImageTest, EveryOpenClearsTheSelection) {
     // Disk A's track 0 lies where disk B holds other bytes; a read through
     // A's table would find them.
     Disk a = NamedDisk("A", 0x10);
@@ -303,7 +303,7 @@ TEST(D88Image, EveryOpenClearsTheSelection) {
     }
 }
 
-TEST(D88Image, OpenRefusesADirectoryButNotADevice) {
+TEST(D88ImageTest, OpenRefusesADirectoryButNotADevice) {
     TempDir dir;
     D88Image image;
     const int closed = LowestFreeDescriptor();
@@ -326,7 +326,7 @@ TEST(D88Image, OpenRefusesADirectoryButNotADevice) {
 #endif
 }
 
-TEST(D88Image, OpenAgainClosesTheEarlierFile) {
+TEST(D88ImageTest, OpenAgainClosesTheEarlierFile) {
     TempDir dir;
     const std::string three = dir.File("three.d88");
     const std::string one = dir.File("one.d88");
@@ -351,7 +351,7 @@ TEST(D88Image, OpenAgainClosesTheEarlierFile) {
     EXPECT_FALSE(image.SelectDisk(0));
 }
 
-TEST(D88Image, DestroyedOpenClosesItsFile) {
+TEST(D88ImageTest, DestroyedOpenClosesItsFile) {
     TempDir dir;
     WriteFile(dir.File("one.d88"), Disks(1));
     const int closed = LowestFreeDescriptor();
@@ -363,7 +363,7 @@ TEST(D88Image, DestroyedOpenClosesItsFile) {
     EXPECT_EQ(LowestFreeDescriptor(), closed);
 }
 
-TEST(D88Image, NeverWritesTheImage) {
+TEST(D88ImageTest, NeverWritesTheImage) {
     TempDir dir;
     const std::string path = WriteImage(dir, BuildImage({Standard2D(), Standard2D(true)}));
     const Bytes before = ReadFile(path);

@@ -45,7 +45,7 @@ const TrackInfo& TrackOf(const ImageInfo& info, int track) {
     throw std::runtime_error("track " + std::to_string(track) + " is not listed");
 }
 
-TEST(Describe, ATrackListStopsWhereTheNextTrackStarts) {
+TEST(DescribeTest, ATrackListStopsWhereTheNextTrackStarts) {
     // Track 0's records claim 32 sectors, so a walk goes on into track 1's
     // records, which the file stores right after them.
     Disk disk = Standard2D();
@@ -61,7 +61,7 @@ TEST(Describe, ATrackListStopsWhereTheNextTrackStarts) {
     EXPECT_EQ(TrackOf(info, 79).records.size(), 16u);
 }
 
-TEST(Describe, FlagsEachRecordForWhatIsOddAboutIt) {
+TEST(DescribeTest, FlagsEachRecordForWhatIsOddAboutIt) {
     Disk disk;
     // Track 5 is C 2 H 1; its second record carries another track's ID, its
     // third a short size, its fourth the first one's ID again.
@@ -92,7 +92,7 @@ TEST(Describe, FlagsEachRecordForWhatIsOddAboutIt) {
     EXPECT_TRUE(track.sizeCodesAgree);
 }
 
-TEST(Describe, FlagsEachTrackForWhatItsRecordsDisagreeOn) {
+TEST(DescribeTest, FlagsEachTrackForWhatItsRecordsDisagreeOn) {
     Disk disk;
     disk.tracks[0] = {Full(0, 0, 1, 1), Full(0, 0, 2, 1)};
     disk.tracks[1] = {Full(0, 1, 1, 1), Full(0, 1, 2, 2)};
@@ -135,7 +135,7 @@ TEST(Describe, FlagsEachTrackForWhatItsRecordsDisagreeOn) {
     EXPECT_EQ(info.disks[0].tracks.size(), 6u);
 }
 
-TEST(Describe, ReadsTheDiskHeaderThroughTheReader) {
+TEST(DescribeTest, ReadsTheDiskHeaderThroughTheReader) {
     Disk first = PlanDisk();
     first.mediaType = kMedia2HD;
     first.writeProtect = kWriteProtected;
@@ -160,7 +160,7 @@ TEST(Describe, ReadsTheDiskHeaderThroughTheReader) {
     }
 }
 
-TEST(Info, SaysWhenAHeaderCanNoLongerBeRead) {
+TEST(DescribeTest, SaysWhenAHeaderCanNoLongerBeRead) {
     TempDir work;
     const std::string path = work.File("image.d88");
     Disk plain;
@@ -190,7 +190,7 @@ TEST(Info, SaysWhenAHeaderCanNoLongerBeRead) {
     EXPECT_TRUE(HasLine(Lines(printed), "disk 1: its header can no longer be read")) << printed;
 }
 
-TEST(Info, DecodesShiftJis) {
+TEST(DescribeTest, DecodesShiftJis) {
     const struct {
         const char* what;
         std::string bytes;

@@ -14,7 +14,7 @@ namespace {
 
 using namespace d88builder;
 
-TEST(Floptool, CutFilesAreSlicesOfTheFlatImage) {
+TEST(FloptoolTest, CutFilesAreSlicesOfTheFlatImage) {
     // Random data, sectors stored out of order, as real disks often are.
     Disk disk = Standard2D(true);
     std::mt19937 random(20261211);

@@ -26,7 +26,7 @@ using namespace d88image;
 using namespace d88info;
 using namespace d88plan;
 
-TEST(Info, ShowsShiftJisNamesAsTextOnAUtf8Console) {
+TEST(InfoCommandTest, ShowsShiftJisNamesAsTextOnAUtf8Console) {
 #ifdef _WIN32
     GTEST_SKIP() << "the console's code page, not the locale, decides on Windows";
 #endif
@@ -65,7 +65,7 @@ const std::string kLostOutput = "d88info: cannot write the output: No space left
 const std::string kLostShortOutput = kLostOutput;
 #endif
 
-TEST(Info, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
+TEST(InfoCommandTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     EXPECT_EQ(RunInThisProcess(d88info::RunD88Info, {"d88info", "missing.d88"}, cwd.Path()), 1);
@@ -74,7 +74,7 @@ TEST(Info, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
               0);
 }
 
-TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
+TEST(InfoCommandTest, CommandLineErrorsGiveOneLineAndStatus1) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(PlanDisk()));
     RunOptions lost;
@@ -110,7 +110,7 @@ TEST(Info, CommandLineErrorsGiveOneLineAndStatus1) {
     }
 }
 
-TEST(Info, HelpVersionAndAFileNamedLikeAnOption) {
+TEST(InfoCommandTest, HelpVersionAndAFileNamedLikeAnOption) {
     TempDir cwd;
     WriteFile(cwd.File("-x"), BuildDisk(PlanDisk()));
     const RunResult help = RunProcess(D88InfoPath(), {"d88info", "--help"}, cwd.Path());

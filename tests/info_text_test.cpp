@@ -26,7 +26,7 @@ using namespace d88image;
 using namespace d88info;
 using namespace d88plan;
 
-TEST(Info, ListsEveryDiskAndItsTracks) {
+TEST(InfoTextTest, ListsEveryDiskAndItsTracks) {
     Disk first = Standard2D(true);
     first.name = "GAME \x01\xFF";
     first.mediaType = 0x10;
@@ -57,7 +57,7 @@ TEST(Info, ListsEveryDiskAndItsTracks) {
     EXPECT_EQ(lines.back(), "d88put can put back all twelve items");
 }
 
-TEST(Info, NamesEveryMediaType) {
+TEST(InfoTextTest, NamesEveryMediaType) {
     const struct {
         std::uint8_t type;
         const char* line;
@@ -85,7 +85,7 @@ TEST(Info, NamesEveryMediaType) {
     }
 }
 
-TEST(Info, MarksRecordsThatDisagreeWithTheirTrack) {
+TEST(InfoTextTest, MarksRecordsThatDisagreeWithTheirTrack) {
     Disk disk;
     // Track 5 is C 2 H 1.
     disk.tracks[5] = {Full(2, 1, 1, 1), Full(9, 0, 2, 1), Full(2, 1, 3, 1)};
@@ -112,7 +112,7 @@ TEST(Info, MarksRecordsThatDisagreeWithTheirTrack) {
     EXPECT_TRUE(HasLine(lines, longest + " ...")) << run.out;
 }
 
-TEST(Info, ListsATrackOfExactlyTheLongestListWhole) {
+TEST(InfoTextTest, ListsATrackOfExactlyTheLongestListWhole) {
     Disk disk;
     for (int r = 0; r < kMaxListedRecords; ++r) {
         disk.tracks[0].push_back(Full(0, 0, r, 1));
@@ -126,7 +126,7 @@ TEST(Info, ListsATrackOfExactlyTheLongestListWhole) {
     EXPECT_TRUE(HasLine(Lines(run.out), whole)) << run.out;
 }
 
-TEST(Info, MarksWhatIsOddAboutARecord) {
+TEST(InfoTextTest, MarksWhatIsOddAboutARecord) {
     const struct {
         const char* what;
         std::function<void(Track&)> change;
@@ -184,7 +184,7 @@ TEST(Info, MarksWhatIsOddAboutARecord) {
     }
 }
 
-TEST(Info, SaysWhenSectorCountsDisagreeWithTheRecords) {
+TEST(InfoTextTest, SaysWhenSectorCountsDisagreeWithTheRecords) {
     const struct {
         const char* what;
         std::vector<std::uint16_t> counts;
@@ -210,7 +210,7 @@ TEST(Info, SaysWhenSectorCountsDisagreeWithTheRecords) {
     }
 }
 
-TEST(Info, SaysWhatIsOddAboutADisk) {
+TEST(InfoTextTest, SaysWhatIsOddAboutADisk) {
     Disk plain;
     plain.tracks[0] = StandardTrack(0);
     const Bytes one = BuildDisk(plain);
@@ -251,7 +251,7 @@ TEST(Info, SaysWhatIsOddAboutADisk) {
     }
 }
 
-TEST(Info, ListsADiskWhoseOnlyTrackIsNotTrack0) {
+TEST(InfoTextTest, ListsADiskWhoseOnlyTrackIsNotTrack0) {
     Disk disk;
     disk.tracks[5] = StandardTrack(5);
     const RunResult run = RunInfo(BuildDisk(disk));
@@ -262,7 +262,7 @@ TEST(Info, ListsADiskWhoseOnlyTrackIsNotTrack0) {
     EXPECT_EQ(lines.at(3), "what d88cut would write from disk 0:");
 }
 
-TEST(Info, SaysWhenEveryByteOfAnItemIsOneValue) {
+TEST(InfoTextTest, SaysWhenEveryByteOfAnItemIsOneValue) {
     Disk blank = Standard2D();
     for (auto& [index, track] : blank.tracks) {
         for (Sector& sector : track) {
@@ -282,7 +282,7 @@ TEST(Info, SaysWhenEveryByteOfAnItemIsOneValue) {
     EXPECT_EQ(op.substr(op.find(": ")), ": cut whole");
 }
 
-TEST(Info, TextForAConsoleIsHandedOverWholeLinesAtATime) {
+TEST(InfoTextTest, TextForAConsoleIsHandedOverWholeLinesAtATime) {
     // A Windows console gets the text as Unicode; elsewhere the console call
     // writes the bytes, so what the console path holds and hands over can be
     // compared with the stream's own.
@@ -319,7 +319,7 @@ TEST(Info, TextForAConsoleIsHandedOverWholeLinesAtATime) {
 #endif
 }
 
-TEST(Info, CleanImagesShowNoneOfTheMarks) {
+TEST(InfoTextTest, CleanImagesShowNoneOfTheMarks) {
     for (const Bytes& bytes : {BuildDisk(Standard2D(true)), BuildDisk(PlanDisk()),
                                BuildImage({Standard2D(), Standard2D(true)})}) {
         const RunResult run = RunInfo(bytes);
@@ -337,7 +337,7 @@ TEST(Info, CleanImagesShowNoneOfTheMarks) {
     }
 }
 
-TEST(Info, GivesAVerdictOnFilesThatAreNotD88Images) {
+TEST(InfoTextTest, GivesAVerdictOnFilesThatAreNotD88Images) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::mt19937 random(88);
     while (png.size() < 4000) {
@@ -383,7 +383,7 @@ TEST(Info, GivesAVerdictOnFilesThatAreNotD88Images) {
     }
 }
 
-TEST(Info, SaysWhatD88CutWouldWriteOfEachItem) {
+TEST(InfoTextTest, SaysWhatD88CutWouldWriteOfEachItem) {
     // The line of the item that each damage leaves not whole.
     const std::map<std::string, std::string> expected = {
         {"track 2 missing",
@@ -450,7 +450,7 @@ TEST(Info, SaysWhatD88CutWouldWriteOfEachItem) {
     }
 }
 
-TEST(Info, ImagesWithoutADisk0SkipEveryItem) {
+TEST(InfoTextTest, ImagesWithoutADisk0SkipEveryItem) {
     const struct {
         const char* what;
         Bytes bytes;

@@ -39,7 +39,7 @@ Bytes WholeItem(const std::string& name) {
     throw std::runtime_error("no item " + name);
 }
 
-class ReadItemTest : public ::testing::Test {
+class ItemTest : public ::testing::Test {
 protected:
     // Opens the disk and reads the named item of the plan into `buffer`,
     // which holds 0xAA beforehand.
@@ -59,7 +59,7 @@ protected:
     Bytes buffer;
 };
 
-TEST_F(ReadItemTest, EachDamageGivesItsResultReasonBytesAndFirstUnreadSector) {
+TEST_F(ItemTest, EachDamageGivesItsResultReasonBytesAndFirstUnreadSector) {
     // The media byte says nothing of whether a disk is there.
     for (const std::uint8_t media : {d88image::kMedia2D, d88image::kMedia2HD})
         for (const Damage& damage : Damages()) {
@@ -91,7 +91,7 @@ TEST_F(ReadItemTest, EachDamageGivesItsResultReasonBytesAndFirstUnreadSector) {
         }
 }
 
-TEST_F(ReadItemTest, AWholeItemNamesItsFirstAndLastSector) {
+TEST_F(ItemTest, AWholeItemNamesItsFirstAndLastSector) {
     const ItemOutcome mus07 = Read(Standard2D(true), "MUS07");
     EXPECT_EQ(mus07.result, ItemResult::kWhole);
     EXPECT_EQ(mus07.reason, UnreadReason::kNone);
@@ -106,7 +106,7 @@ TEST_F(ReadItemTest, AWholeItemNamesItsFirstAndLastSector) {
     EXPECT_EQ(mus07.last.r, 1);
 }
 
-TEST_F(ReadItemTest, NoDiskAndItemsThatCannotBeHeld) {
+TEST_F(ItemTest, NoDiskAndItemsThatCannotBeHeld) {
     const ItemOutcome none = Read(Disk(), "PROG");
     ASSERT_TRUE(image.Open(work.File("missing").c_str()) == false);
     const ItemOutcome noDisk =

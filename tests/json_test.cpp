@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/json_schema.h"
 #include "tests/test_support.h"
 
 namespace d88test {
@@ -19,92 +18,16 @@ namespace {
 using namespace d88builder;
 using Json = nlohmann::json;
 
-// The parts of JSON Schema that d88info.schema.json uses: type, const,
-// enum, minimum, maximum, required, properties, additionalProperties false,
-// items, oneOf and local $ref. Adds a line to `errors` for each violation.
-class SchemaCheck {
-public:
-    explicit SchemaCheck(const Json& schema) : root(schema) {}
-
-    void Check(const Json& value, const Json& schema, const std::string& where,
-               std::vector<std::string>& errors) const {
-        if (schema.contains("$ref")) {
-            const std::string ref = schema["$ref"];
-            Check(value, root["$defs"][ref.substr(ref.rfind('/') + 1)], where, errors);
-            return;
-        }
-        if (schema.contains("oneOf")) {
-            int matches = 0;
-            for (const Json& option : schema["oneOf"]) {
-                std::vector<std::string> none;
-                Check(value, option, where, none);
-                matches += none.empty() ? 1 : 0;
-            }
-            if (matches != 1) {
-                errors.push_back(where + ": matches " + std::to_string(matches) + " of oneOf");
-            }
-            return;
-        }
-        if (schema.contains("type") && !HasType(value, schema["type"])) {
-            errors.push_back(where + ": not of type " + schema["type"].dump());
-            return;
-        }
-        if (schema.contains("const") && value != schema["const"]) {
-            errors.push_back(where + ": not " + schema["const"].dump());
-        }
-        if (schema.contains("enum") && std::find(schema["enum"].begin(), schema["enum"].end(),
-                                                 value) == schema["enum"].end()) {
-            errors.push_back(where + ": " + value.dump() + " not in the enum");
-        }
-        if (value.is_number()) {
-            if (schema.contains("minimum") && value < schema["minimum"]) {
-                errors.push_back(where + ": below the minimum");
-            }
-            if (schema.contains("maximum") && value > schema["maximum"]) {
-                errors.push_back(where + ": above the maximum");
-            }
-        }
-        if (value.is_object()) {
-            for (const Json& key : schema.value("required", Json::array())) {
-                if (!value.contains(key.get<std::string>())) {
-                    errors.push_back(where + ": no " + key.get<std::string>());
-                }
-            }
-            const Json properties = schema.value("properties", Json::object());
-            for (const auto& [key, member] : value.items()) {
-                if (properties.contains(key)) {
-                    Check(member, properties[key], where + "." + key, errors);
-                } else if (schema.value("additionalProperties", true) == false) {
-                    errors.push_back(where + ": unknown field " + key);
-                }
-            }
-        }
-        if (value.is_array() && schema.contains("items")) {
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                Check(value[i], schema["items"], where + "[" + std::to_string(i) + "]", errors);
-            }
-        }
-    }
-
-private:
-    static bool HasType(const Json& value, const Json& type) {
-        if (type.is_array()) {
-            for (const Json& one : type) {
-                if (HasType(value, one)) {
-                    return true;
-                }
-            }
-            return false;
-        }
-        const std::string name = type;
-        return (name == "object" && value.is_object()) || (name == "array" && value.is_array()) ||
-               (name == "string" && value.is_string()) ||
-               (name == "integer" && value.is_number_integer()) ||
-               (name == "boolean" && value.is_boolean()) || (name == "null" && value.is_null());
-    }
-
-    const Json& root;
-};
+// The document, parsed, and kept in the folder that the schema test
+// validates with a JSON Schema validator once the tests here have run.
+Json Document(const std::string& text) {
+    static int count = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(D88CUT_JSON_DOCUMENTS) + "/" + test->test_suite_name() +
+                             "." + test->name() + "." + std::to_string(count++) + ".json";
+    WriteFile(name, Bytes(text.begin(), text.end()));
+    return Json::parse(text);
+}
 
 // The JSON and the text report of one image, checked against each other.
 void ExpectJsonAgreesWithText(const Bytes& image) {
@@ -116,11 +39,7 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
     ASSERT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(json.err, "");
-    const Json report = Json::parse(json.out);
-    const Json schema = Json::parse(kD88InfoSchema);
-    std::vector<std::string> errors;
-    SchemaCheck(schema).Check(report, schema, "$", errors);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    const Json report = Document(json.out);
 
     const std::vector<std::string> lines = Lines(text.out);
     std::size_t at = 0;
@@ -133,7 +52,17 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
     ASSERT_EQ(report["disks"].size(), static_cast<std::size_t>(diskCount));
     for (const Json& disk : report["disks"]) {
         const std::string start = "disk " + std::to_string(disk["index"].get<int>()) + ": ";
-        EXPECT_EQ(lines.at(at++).rfind(start, 0), 0u);
+        const std::string& line = lines.at(at++);
+        EXPECT_EQ(line.rfind(start, 0), 0u);
+        // The text report names a disk in ASCII under the C locale.
+        const std::string name =
+            disk.contains("name") && disk["name"]["text"].is_string() ? disk["name"]["text"] : "";
+        if (std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0; })) {
+            EXPECT_EQ(disk["text"], line);
+        }
+        for (const Json& note : disk.value("notes", Json::array())) {
+            EXPECT_NE(line.find(note["text"].get<std::string>()), std::string::npos) << line;
+        }
         for (const Json& track : disk["tracks"]) {
             char expected[64];
             std::snprintf(expected, sizeof expected, "  track %3d: %s%zu record",
@@ -153,6 +82,7 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
         const std::string& line = lines.at(at++);
         SCOPED_TRACE(line);
         EXPECT_EQ(line.rfind("  " + item["name"].get<std::string>() + " ", 0), 0u);
+        EXPECT_EQ(line.substr(line.find(": ") + 2), item["outcomeText"]);
         const std::string outcome = item["outcome"];
         if (outcome == "whole") {
             EXPECT_NE(line.find(": cut whole"), std::string::npos);
@@ -184,7 +114,7 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
     EXPECT_EQ(at, lines.size());
 }
 
-TEST(Json, AgreesWithTheTextReportAndItsSchema) {
+TEST(JsonTest, AgreesWithTheTextReportAndItsSchema) {
     Disk damaged = Standard2D(true);
     MustRemove(damaged, 2, 1);
     MustRemove(damaged, 27, 14);
@@ -235,10 +165,10 @@ Json Report(const Bytes& image) {
     const RunResult run =
         RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     EXPECT_EQ(run.status, 0);
-    return Json::parse(run.out);
+    return Document(run.out);
 }
 
-TEST(Json, GivesTheLayoutTheMediaAndTheReasonsAsCodes) {
+TEST(JsonTest, GivesTheLayoutTheMediaAndTheReasonsAsCodes) {
     const Json twoHd = Report(TwoHdUnder2dMedia());
     const Json& disk = twoHd["disks"][0];
     EXPECT_EQ(disk["layout"], Json::parse(R"({"kind": "2HD", "cylinders": 77, "sides": 2,
@@ -284,7 +214,7 @@ TEST(Json, GivesTheLayoutTheMediaAndTheReasonsAsCodes) {
                                                 "text": "the file is shorter than a disk header"})"));
 }
 
-TEST(Json, MarksEachRecordWithTheCodesOfWhatIsOdd) {
+TEST(JsonTest, MarksEachRecordWithTheCodesOfWhatIsOdd) {
     Disk disk;
     disk.tracks[0] = {Record(0, 0, 1, 1, Bytes(256)), Record(0, 0, 1, 1, Bytes(256))};
     disk.tracks[0][0].status = 0xB0;
@@ -298,9 +228,16 @@ TEST(Json, MarksEachRecordWithTheCodesOfWhatIsOdd) {
     EXPECT_EQ(records[0]["marks"], Json::array({"error", "fm"}));
     EXPECT_EQ(records[1]["marks"], Json::array({"deleted", "foreignId"}));
     EXPECT_EQ(records[2]["marks"], Json::array({"deleted", "oddSize"}));
+    // Each mark's words, in the order the text report gives them.
+    EXPECT_EQ(records[0]["markTexts"], Json::parse(R"([{"code": "error", "text": "data CRC error"},
+                                                       {"code": "fm", "text": "FM"}])"));
+    EXPECT_EQ(records[1]["markTexts"], Json::parse(R"([{"code": "foreignId", "text": "C 7 H 0"},
+                                                       {"code": "deleted", "text": "deleted"}])"));
+    EXPECT_EQ(records[2]["markTexts"], Json::parse(R"([{"code": "oddSize", "text": "100 bytes"},
+                              {"code": "deleted", "text": "deleted data"}])"));
 }
 
-TEST(Json, CarriesTheFactsBehindTheWords) {
+TEST(JsonTest, CarriesTheFactsBehindTheWords) {
     Disk disk = PlanDisk();
     disk.name = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム"
     MustRemove(disk, 29, 1);
@@ -310,7 +247,7 @@ TEST(Json, CarriesTheFactsBehindTheWords) {
     const RunResult run =
         RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     ASSERT_EQ(run.status, 0);
-    const Json report = Json::parse(run.out);
+    const Json report = Document(run.out);
     EXPECT_EQ(report["format"], 2);
     EXPECT_EQ(report["verdict"], nullptr);
     EXPECT_EQ(report["disks"][0]["name"]["hex"], "8351815B8380");
@@ -332,7 +269,7 @@ TEST(Json, CarriesTheFactsBehindTheWords) {
     EXPECT_EQ(report["items"][0]["unread"], nullptr);
 }
 
-TEST(Json, GivesANameAsTextOnlyWhereItDecodesToText) {
+TEST(JsonTest, GivesANameAsTextOnlyWhereItDecodesToText) {
     const struct {
         const char* what;
         std::string name;
@@ -356,19 +293,19 @@ TEST(Json, GivesANameAsTextOnlyWhereItDecodesToText) {
         ASSERT_EQ(run.status, 0);
         // The same bytes on every system: no CRLF on Windows.
         EXPECT_EQ(run.rawOut.find('\r'), std::string::npos);
-        const Json report = Json::parse(run.out);
+        const Json report = Document(run.out);
         EXPECT_EQ(report["disks"][0]["name"]["hex"], c.hex);
         EXPECT_EQ(report["disks"][0]["name"]["text"], c.text);
     }
 }
 
-TEST(Json, ListsTheSectorsOfEveryItemInReadingOrder) {
+TEST(JsonTest, ListsTheSectorsOfEveryItemInReadingOrder) {
     TempDir work;
     WriteFile(work.File("image.d88"), BuildDisk(PlanDisk()));
     const RunResult run =
         RunProcess(D88InfoPath(), {"d88info", "--json", "image.d88"}, work.Path());
     ASSERT_EQ(run.status, 0);
-    const Json report = Json::parse(run.out);
+    const Json report = Document(run.out);
     const auto at = [](int track, int r) {
         return Json{{"track", track}, {"c", track / 2}, {"h", track % 2}, {"r", r}, {"n", 1}};
     };
@@ -388,7 +325,7 @@ TEST(Json, ListsTheSectorsOfEveryItemInReadingOrder) {
     EXPECT_EQ(report["items"][9]["sectors"], Json::array({at(27, 15), at(27, 16), at(28, 1)}));
 }
 
-TEST(Json, AWrongCommandLineGivesNoJson) {
+TEST(JsonTest, AWrongCommandLineGivesNoJson) {
     TempDir work;
     const RunResult missing =
         RunProcess(D88InfoPath(), {"d88info", "--json", "missing.d88"}, work.Path());

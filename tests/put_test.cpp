@@ -87,7 +87,7 @@ void ExpectRoundTrip(const Bytes& bytes, const std::vector<std::string>& names) 
     EXPECT_EQ(ReadFile(restored), bytes) << "putting the files back did not give the image";
 }
 
-TEST(Put, EditedItemsGoBackWhereD88CutReadsThem) {
+TEST(PutTest, EditedItemsGoBackWhereD88CutReadsThem) {
     const std::vector<std::string> every = {"PROG",  "OP",    "MUS00", "MUS01", "MUS02", "MUS03",
                                             "MUS04", "MUS05", "MUS06", "MUS07", "MUS08", "MUS09"};
     ExpectRoundTrip(BuildDisk(Standard2D(true)), every);
@@ -106,7 +106,7 @@ TEST(Put, EditedItemsGoBackWhereD88CutReadsThem) {
     ExpectRoundTrip(BuildDisk(repeated), {"OP"});
 }
 
-TEST(Put, OnADamagedImageTheOthersGoBackAndTheDamagedOneIsRefused) {
+TEST(PutTest, OnADamagedImageTheOthersGoBackAndTheDamagedOneIsRefused) {
     for (const Damage& damage : Damages()) {
         SCOPED_TRACE(damage.what);
         Disk disk = Standard2D(true);
@@ -139,7 +139,7 @@ TEST(Put, OnADamagedImageTheOthersGoBackAndTheDamagedOneIsRefused) {
     }
 }
 
-TEST(Put, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
+TEST(PutTest, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
     Disk disk = Standard2D(true);
     MustFind(disk, 29, 3).status = 0xB0;
     MustFind(disk, 29, 4).deleted = 0x10;
@@ -168,7 +168,7 @@ TEST(Put, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
     EXPECT_EQ(differ, (op.size() + 96) / 97);
 }
 
-TEST(Put, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
+TEST(PutTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     TempDir work;
     const std::string image = work.File("image.d88");
     WriteFile(image, BuildDisk(Standard2D()));
@@ -183,7 +183,7 @@ TEST(Put, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     EXPECT_EQ(CutFiles(work.File("new.d88")).at("OP"), Edited(op));
 }
 
-TEST(Put, EachRefusalWritesNothing) {
+TEST(PutTest, EachRefusalWritesNothing) {
     TempDir work;
     const std::string image = work.File("image.d88");
     WriteFile(image, BuildDisk(Standard2D()));
@@ -256,7 +256,7 @@ TEST(Put, EachRefusalWritesNothing) {
 }
 
 #ifndef _WIN32
-TEST(Put, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
+TEST(PutTest, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
     // A large image, so that the copy is under way at some of the moments.
     TempDir work;
     const std::string image = work.File("image.d88");
@@ -283,7 +283,7 @@ TEST(Put, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
     }
 }
 
-TEST(Put, ALinkNamedNewIsReplacedNotFollowed) {
+TEST(PutTest, ALinkNamedNewIsReplacedNotFollowed) {
     TempDir work;
     const std::string image = work.File("image.d88");
     WriteFile(image, BuildDisk(Standard2D()));

@@ -57,7 +57,7 @@ bool IsPrefix(const Bytes& part, const Bytes& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-TEST(Robustness, EveryTruncationOfThePlanImageReadsNoMoreThanTheWhole) {
+TEST(RobustnessTest, EveryTruncationOfThePlanImageReadsNoMoreThanTheWhole) {
     TempDir dir;
     const std::string path = dir.File("plan.d88");
     const Bytes whole = BuildDisk(PlanDisk());
@@ -87,7 +87,7 @@ TEST(Robustness, EveryTruncationOfThePlanImageReadsNoMoreThanTheWhole) {
     }
 }
 
-TEST(Robustness, HostileImagesEndAndCutOnlyWhatIsThere) {
+TEST(RobustnessTest, HostileImagesEndAndCutOnlyWhatIsThere) {
     const struct {
         const char* what;
         Hostile kind;

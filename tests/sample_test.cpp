@@ -29,7 +29,7 @@ bool HasMark(const std::string& text) {
     return false;
 }
 
-TEST(Sample, EveryItemIsCutWhole) {
+TEST(SampleTest, EveryItemIsCutWhole) {
     TempDir work;
     ASSERT_EQ(RunProcess(MakeSamplePath(), {"make_sample", "sample.d88"}, work.Path()).status, 0);
     const RunResult info = RunProcess(D88InfoPath(), {"d88info", "sample.d88"}, work.Path());
@@ -67,7 +67,7 @@ TEST(Sample, EveryItemIsCutWhole) {
     }
 }
 
-TEST(Sample, ADamagedSampleShowsItsShortItemAndMarks) {
+TEST(SampleTest, ADamagedSampleShowsItsShortItemAndMarks) {
     TempDir work;
     ASSERT_EQ(
         RunProcess(MakeSamplePath(),

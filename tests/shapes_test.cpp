@@ -91,7 +91,7 @@ std::vector<Shape> Shapes() {
     };
 }
 
-TEST(Shapes, D88InfoAndD88CutSayWhatIsThere) {
+TEST(ShapesTest, D88InfoAndD88CutSayWhatIsThere) {
     for (const Shape& shape : Shapes()) {
         SCOPED_TRACE(shape.what);
         const RunResult info = RunInfo(shape.image);
@@ -114,7 +114,7 @@ TEST(Shapes, D88InfoAndD88CutSayWhatIsThere) {
 }
 
 #ifndef _WIN32
-TEST(Shapes, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
+TEST(ShapesTest, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
     Bytes image = TwoHdUnder2dMedia();
     const struct {
         std::vector<std::string> environment;
@@ -163,7 +163,7 @@ TEST(Shapes, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
     }
 }
 
-TEST(Shapes, TheOpenFailureIsWrittenForTheTerminalThenSaysWhy) {
+TEST(ShapesTest, TheOpenFailureIsWrittenForTheTerminalThenSaysWhy) {
     const std::string shiftJis =
         "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
         "\x82\xDC\x82\xB9\x82\xF1.\n";

@@ -1,6 +1,6 @@
 #pragma once
 // Temporary folders, whole-file reads and writes, guarded buffers, what
-// d88cut should write, and running d88cut and d88info as processes, for the
+// d88cut should write, and running the programs as processes or in this one, for the
 // tests.
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 // How the picture shows a record's marks, which d88info --json gives as
-// codes: a ring of a colour for each, and the words of each.
-
-import {hex, say} from './words.mjs';
+// codes with their words: a ring of a colour for each code, and the words.
 
 // The legend, in the order of the rings: the record marks and a missing sector.
 export const kMarks = ['error', 'deleted', 'missing', 'oddSize', 'repeated', 'fm', 'foreignId'];
@@ -15,14 +13,11 @@ export const kMarkColours = {
   foreignId: '#008b8b',
 };
 
-// The record's marks, in the order of kMarks, and what each says in the language.
-export function recordMarks(record, language) {
+// The record's marks, in the order of kMarks, and their words as d88info
+// gives them, in the language its JSON was written in.
+export function recordMarks(record) {
   const marks = kMarks.filter((mark) => record.marks.includes(mark));
-  const said = marks.map((mark) =>
-    mark === 'error'
-      ? say(language, 'page.errorMark', {value: hex(record.status)})
-      : say(language, `legend.${mark}`),
-  );
+  const said = record.markTexts.map((mark) => mark.text);
   return {marks, said};
 }
 

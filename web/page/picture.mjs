@@ -20,6 +20,22 @@ export function element(tag, properties, children) {
   return node;
 }
 
+// A link of the downloads, shown only where there is something to offer;
+// a hidden one keeps no address or name of an earlier image.
+export function offer(id, download, words) {
+  const anchor = $(id);
+  anchor.hidden = !download;
+  if (download) {
+    anchor.href = download.url;
+    anchor.download = download.name;
+    anchor.textContent = words(download.name);
+  } else {
+    anchor.removeAttribute('href');
+    anchor.removeAttribute('download');
+    anchor.textContent = '';
+  }
+}
+
 export function itemColour(index) {
   return `hsl(${((index * 360) / 12 + 15) % 360} 75% 72%)`;
 }
@@ -104,7 +120,7 @@ export function drawPicture(info, words, language) {
       } else {
         const r = entry.record;
         const index = owner.get([track, r.c, r.h, r.r, r.n].join(' '));
-        const {marks, said} = recordMarks(r, language);
+        const {marks, said} = recordMarks(r);
         description =
           say(language, 'page.cell', {track, c: r.c, h: r.h, r: r.r, n: r.n, bytes: r.dataSize}) +
           (index !== undefined ? `, ${info.items[index].name}` : '') +

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/json_writer.h"
 #include "cut/run_d88cut.h"
 #include "info/run_d88info.h"
 #include "put/run_d88put.h"
@@ -11,33 +12,28 @@
 
 namespace {
 
-void PutString(const char* text) {
-    std::putchar('"');
-    for (const char* at = text; *at != '\0'; ++at) {
-        if (*at == '"' || *at == '\\') {
-            std::putchar('\\');
-        }
-        std::putchar(*at);
-    }
-    std::putchar('"');
+void ToStdout(void*, const char* bytes, std::size_t size) {
+    std::fwrite(bytes, 1, size, stdout);
 }
 
 // {"en": {"group.code": "words", ...}, "ja": {...}}: the same table, so
 // the page says each thing in the programs' words.
 int PrintWords() {
-    const char* between = "{";
+    d88console::JsonWriter json(ToStdout, nullptr);
+    json.BeginObject();
     for (const auto language : {d88words::Language::kEnglish, d88words::Language::kJapanese}) {
-        std::printf("%s\"%s\": {", between, language == d88words::Language::kEnglish ? "en" : "ja");
+        json.BeginObject(language == d88words::Language::kEnglish ? "en" : "ja");
         for (int i = 0; i < d88words::kWordCount; ++i) {
             const auto word = static_cast<d88words::Word>(i);
-            std::printf("%s\"%s.%s\": ", i == 0 ? "" : ", ", d88words::GroupOf(word),
-                        d88words::CodeOf(word));
-            PutString(d88words::Template(language, word));
+            char code[64];
+            std::snprintf(code, sizeof code, "%s.%s", d88words::GroupOf(word),
+                          d88words::CodeOf(word));
+            json.String(code, d88words::Template(language, word));
         }
-        std::putchar('}');
-        between = ", ";
+        json.EndObject();
     }
-    std::puts("}");
+    json.EndObject();
+    json.Finish();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -1,4 +1,4 @@
-// d88cut and d88info, compiled to WebAssembly: each run on a fresh
+// d88cut, d88info and d88put, compiled to WebAssembly: each run on a fresh
 // instance of the one program that holds both.
 
 /* global D88Programs */
@@ -86,6 +86,10 @@ export async function run(args, image, language = 'en', files = [], after = []) 
 }
 
 // The programs' word table, as `words` prints it.
+// What a program printed, as text: the page runs the programs in UTF-8
+// locales only.
+export const decodeOutput = (bytes) => new TextDecoder('utf-8').decode(bytes);
+
 export async function loadWords() {
   const {status, output} = await run(['words'], null);
   if (status !== 0) {

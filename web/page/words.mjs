@@ -1,5 +1,5 @@
 // The page's own words in English and Japanese, and say(), which gives the
-// words of d88cut and d88info by code from their own table, which the
+// words of the programs by code from their own table, which the
 // programs hand over (words/en.po and words/ja.po, compiled in). Nothing
 // here decides anything about an image.
 
@@ -19,8 +19,6 @@ export const mebibytes = (bytes) => {
   const value = bytes / (1024 * 1024);
   return Number.isInteger(value) ? String(value) : (Math.ceil(value * 10) / 10).toFixed(1);
 };
-
-export const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(2, '0');
 
 // The words of `code` in the language, each {name} replaced by values[name];
 // a placeholder with no value stays as it stands.

@@ -309,13 +309,14 @@ test('the picture names every mark and each missing sector in words', async () =
   const labels = await page.$$eval('#grid [role=gridcell]', (cells) =>
     cells.map((cell) => cell.getAttribute('aria-label')),
   );
+  // Each mark in d88info's own words.
   for (const words of [
-    'CRC or other error (status 0xB0)',
-    'deleted',
-    'FM',
-    'foreign ID',
-    'repeated ID',
-    'short or odd size',
+    ': data CRC error',
+    ': deleted data, deleted',
+    ': FM',
+    ': C 9 H 0',
+    ': repeated',
+    ': 100 bytes',
     'missing, OP needs it',
     'missing, PROG needs it',
   ]) {

@@ -2,39 +2,33 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {kMarkColours, kMarks, recordMarks, ringStyle} from '../../page/marks.mjs';
-import {useWords} from '../../page/words.mjs';
-import {poTable} from './po.mjs';
 
-useWords(poTable());
-
-test('recordMarks takes the codes d88info gives and says each in both languages', () => {
+test('recordMarks rings the codes in the order of the legend and says the words d88info gave', () => {
+  const coded = (code, text) => ({code, text});
   const cases = [
-    ['a plain record', {marks: []}, [], [], []],
+    ['a plain record', {marks: [], markTexts: []}, [], []],
     [
       'a data CRC error',
-      {marks: ['error'], status: 0xb0},
+      {marks: ['error'], markTexts: [coded('error', 'data CRC error')]},
       ['error'],
-      ['CRC or other error (status 0xB0)'],
-      ['CRC などのエラー (ステータス 0xB0)'],
+      ['data CRC error'],
     ],
     [
-      'an odd size',
-      {marks: ['oddSize']},
-      ['oddSize'],
-      ['short or odd size'],
-      ['短い・異常なサイズ'],
-    ],
-    [
-      'several, in the order of the legend',
-      {marks: ['foreignId', 'error', 'deleted'], status: 0xa0},
+      "several: the rings in the legend's order, the words in d88info's",
+      {
+        marks: ['foreignId', 'error', 'deleted'],
+        markTexts: [
+          coded('foreignId', 'C 7 H 0'),
+          coded('error', 'ID CRC error'),
+          coded('deleted', 'deleted'),
+        ],
+      },
       ['error', 'deleted', 'foreignId'],
-      ['CRC or other error (status 0xA0)', 'deleted', 'foreign ID'],
-      ['CRC などのエラー (ステータス 0xA0)', '削除', '別トラックの ID'],
+      ['C 7 H 0', 'ID CRC error', 'deleted'],
     ],
   ];
-  for (const [what, record, marks, english, japanese] of cases) {
-    assert.deepEqual(recordMarks(record, 'en'), {marks, said: english}, what);
-    assert.deepEqual(recordMarks(record, 'ja').said, japanese, what);
+  for (const [what, record, marks, said] of cases) {
+    assert.deepEqual(recordMarks(record), {marks, said}, what);
   }
 });
 

@@ -30,8 +30,16 @@ test('every code of d88info --json has words in both languages', () => {
   const enums = {
     verdict: schema.properties.verdict.properties.code.enum,
     reason: schema.$defs.item.properties.unread.properties.reason.enum,
-    legend: [...schema.$defs.record.properties.marks.items.enum, 'missing', 'unformatted'],
+    legend: [...schema.$defs.markCode.enum, 'missing', 'unformatted'],
+    disk: schema.$defs.disk.properties.notes.items.properties.code.enum,
   };
+  assert.deepEqual(
+    schema.$defs.disk.properties.sizeNote.properties.kind.enum.filter(
+      (kind) => !enums.disk.includes(kind),
+    ),
+    [],
+    'a size note that is not a note',
+  );
   for (const [group, codes] of Object.entries(enums)) {
     for (const code of codes) {
       for (const language of ['en', 'ja']) {

@@ -1,0 +1,66 @@
+#pragma once
+// The one writer of JSON (RFC 8259, UTF-8): a program says which objects,
+// arrays and values to write, and the writer spells the names, commas,
+// indents and escapes, as util-linux's jsonwrt does.
+//
+// A container opened "on lines" puts each member or element on a line of
+// its own, one step in; any other keeps them on its line, ", " between,
+// until Break() starts the next member on a new line at the indent of the
+// line the container began on.
+
+#include <cstddef>
+#include <vector>
+
+namespace d88console {
+
+class JsonWriter {
+public:
+    using Sink = void (*)(void* context, const char* bytes, std::size_t size);
+    JsonWriter(Sink put, void* context) : sink(put), sinkContext(context) {}
+
+    // `name` is the member's name inside an object, null inside an array or
+    // for the document itself.
+    void BeginObject(const char* name = nullptr, bool onLines = false);
+    void EndObject();
+    void BeginArray(const char* name = nullptr, bool onLines = false);
+    void EndArray();
+    void Break();
+
+    // UTF-8 text, every control character escaped.
+    void String(const char* name, const char* text, std::size_t size);
+    void String(const char* name, const char* text);
+    // A string, or null for a null text.
+    void StringOrNull(const char* name, const char* text);
+    void Number(const char* name, long long value);
+    void Bool(const char* name, bool value);
+    void Null(const char* name);
+
+    // Ends the document with a line feed.
+    void Finish();
+
+private:
+    struct Frame {
+        bool onLines;
+        bool array;
+        int count;
+        // Where a member on a line of its own starts.
+        int indent;
+    };
+
+    void Put(const char* bytes, std::size_t size);
+    void Quoted(const char* text, std::size_t size);
+    void Put(const char* text);
+    void Indent(int indent);
+    // The comma, line break and indent before a value, and its name.
+    void Member(const char* name);
+    void Begin(const char* name, bool onLines, bool array);
+    void End(char close);
+
+    Sink sink;
+    void* sinkContext;
+    // The containers open, the innermost last.
+    std::vector<Frame> frames;
+    bool breakNext = false;
+};
+
+}  // namespace d88console

@@ -1,0 +1,168 @@
+#include "info/wording.h"
+
+#include <cstdio>
+#include <string>
+
+#include "plan/disk.h"
+#include "plan/said.h"
+
+namespace d88info {
+
+using d88plan::ItemOutcome;
+using d88plan::ItemResult;
+using d88plan::UnreadReason;
+using d88words::Language;
+using d88words::Line;
+using d88words::Word;
+
+namespace {
+
+std::string Hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+bool HasByteBeyondAscii(const std::string& text) {
+    for (const char ch : text) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Quoted; the quote and the backslash are escaped too, so the line stays
+// unambiguous. With utf8Names, a name that decodes from Shift_JIS keeps its
+// decoded characters past ASCII.
+void SayQuotedName(Line& line, const DiskInfo& disk, bool utf8Names) {
+    const bool decoded = utf8Names && disk.nameDecodes && HasByteBeyondAscii(disk.name);
+    line.Add("\"");
+    for (const char ch : decoded ? disk.nameText : disk.name) {
+        const unsigned char value = static_cast<unsigned char>(ch);
+        if ((value >= 0x20 && value <= 0x7E && value != '"' && value != '\\') ||
+            (decoded && value >= 0x80)) {
+            line.Add(&ch, 1);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(value));
+            line.Add(escape);
+        }
+    }
+    line.Add("\"");
+}
+
+std::string Count(Language language, long count, Word one, Word many) {
+    Line line;
+    return line.SayCount(language, count, one, many).Text();
+}
+
+// Why the first unread sector was not read, and what of the item is there.
+void SayReason(Line& line, Language language, const ItemInfo& info) {
+    const ItemOutcome& outcome = info.outcome;
+    d88plan::SayUnreadReason(line, language, outcome);
+    if (outcome.laterPresent == 1) {
+        line.Say(language, Word::kReasonLaterPresentOne, {{"name", info.item.name}});
+    } else if (outcome.laterPresent > 1) {
+        line.Say(language, Word::kReasonLaterPresent,
+                 {{"count", outcome.laterPresent}, {"name", info.item.name}});
+    }
+}
+
+}  // namespace
+
+void SayHex(Line& line, unsigned value) {
+    line.Add(Hex(value).c_str());
+}
+
+void SayDiskNote(Line& line, Language language, const DiskInfo& disk, Word note) {
+    const long long size = disk.sizeField;
+    const long long bytes = disk.sizeNoteBytes;
+    const d88plan::Layout& layout = disk.layout;
+    switch (note) {
+        case Word::kDiskMediaDisagrees:
+            line.Say(language, note,
+                     {{"kind", layout.kind},
+                      {"cylinders", Count(language, layout.cylinders, Word::kCountCylinder,
+                                          Word::kCountCylinders)
+                                        .c_str()},
+                      {"sides",
+                       Count(language, layout.sides, Word::kCountSide, Word::kCountSides).c_str()},
+                      {"sectors", layout.sectorsPerTrack},
+                      {"bytes", layout.sectorBytes}});
+            break;
+        case Word::kDiskWriteProtected:
+            line.Say(language, note, {{"value", Hex(disk.writeProtect).c_str()}});
+            break;
+        default: line.Say(language, note, {{"size", size}, {"bytes", bytes}}); break;
+    }
+}
+
+void SayDisk(Line& line, Language language, const DiskInfo& disk, bool utf8Names) {
+    if (!disk.readable) {
+        line.Say(language, Word::kReportDiskGone, {{"index", disk.index}});
+        return;
+    }
+    Line name;
+    SayQuotedName(name, disk, utf8Names);
+    std::string media = Hex(static_cast<unsigned>(disk.mediaType));
+    if (disk.mediaName != nullptr) {
+        media = media + " (" + disk.mediaName + ")";
+    }
+    for (const Word note : disk.notes) {
+        // The name's own note stands right after it.
+        if (note == Word::kDiskNoTerminator) {
+            Line words;
+            name.Say(language, Word::kDiskNameNote, {{"note", words.Say(language, note).Text()}});
+        }
+    }
+    line.Say(language, Word::kReportDisk,
+             {{"index", disk.index}, {"name", name.Text()}, {"media", media.c_str()}});
+    for (const Word note : disk.notes) {
+        if (note != Word::kDiskNoTerminator) {
+            line.Say(language, Word::kDiskNoteBetween);
+            SayDiskNote(line, language, disk, note);
+        }
+    }
+}
+
+void SayMark(Line& line, Language language, const RecordMark& mark, const RecordInfo& record) {
+    switch (mark.word) {
+        case Word::kMarkForeignId:
+            line.Say(language, mark.word, {{"c", record.c}, {"h", record.h}});
+            break;
+        case Word::kMarkOddSize: line.Say(language, mark.word, {{"bytes", mark.value}}); break;
+        default:
+            line.Say(language, mark.word,
+                     {{"value", Hex(static_cast<unsigned>(mark.value)).c_str()}});
+            break;
+    }
+}
+
+void SayOutcome(Line& line, Language language, const ItemInfo& info) {
+    const ItemOutcome& outcome = info.outcome;
+    if (outcome.reason == UnreadReason::kCannotHold) {
+        line.Say(language, Word::kReasonCannotHold);
+        return;
+    }
+    const std::string every = Hex(static_cast<unsigned>(outcome.everyByte));
+    switch (outcome.result) {
+        case ItemResult::kWhole:
+            line.Say(language, Word::kOutcomeWhole);
+            if (outcome.everyByte >= 0) {
+                line.Say(language, Word::kOutcomeEveryByte, {{"value", every.c_str()}});
+            }
+            return;
+        case ItemResult::kSkipped: line.Say(language, Word::kOutcomeSkipped); break;
+        case ItemResult::kShort:
+            line.Say(language, Word::kOutcomeShort,
+                     {{"read", outcome.read}, {"length", info.item.length}});
+            if (outcome.everyByte >= 0) {
+                line.Say(language, Word::kOutcomeEveryByteRead, {{"value", every.c_str()}});
+            }
+            break;
+    }
+    SayReason(line, language, info);
+}
+
+}  // namespace d88info

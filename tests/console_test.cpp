@@ -1,0 +1,182 @@
+// What the programs share at the console: one reading of the command line,
+// a run's standard output, the wait of a console of their own, and the one
+// JSON writer.
+
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/json_writer.h"
+#include "tests/test_support.h"
+
+namespace d88test {
+namespace {
+
+using namespace d88console;
+
+TEST(ConsoleTest, UsageNamesTheToolWhenGivenNoProgramName) {
+    char* none[] = {nullptr};
+    const Program cut = {"d88cut", "[d88file]", "", nullptr, nullptr, 1};
+    EXPECT_STREQ(ReadCommandLine(0, none, cut).program, "d88cut");
+    char name[] = "./d88cut-1.0";
+    char* given[] = {name, nullptr};
+    EXPECT_STREQ(ReadCommandLine(1, given, cut).program, "./d88cut-1.0");
+}
+
+TEST(ConsoleTest, OneRuleForOptionsAndPaths) {
+    TempDir cwd;
+    WriteFile(cwd.File("-x.d88"), {});
+    const std::string taken = cwd.File("-x.d88");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        Action action;
+        const char* path;
+        bool json;
+    } cases[] = {
+        {"a path", {"a.d88"}, Action::kRun, "a.d88", false},
+        {"no path", {}, Action::kUsage, nullptr, false},
+        {"two paths", {"a.d88", "b.d88"}, Action::kUsage, nullptr, false},
+        {"help after a path", {"a.d88", "--help"}, Action::kHelp, nullptr, false},
+        {"help and version", {"--version", "--help"}, Action::kHelp, nullptr, false},
+        {"version among paths", {"a.d88", "--version", "b.d88"}, Action::kVersion, nullptr, false},
+        {"-- makes help a path", {"--", "--help"}, Action::kRun, "--help", false},
+        {"-- ends the options", {"--json", "--", "--json"}, Action::kRun, "--json", true},
+        {"its own option after the path", {"a.d88", "--json"}, Action::kRun, "a.d88", true},
+        {"an option it does not know", {"-q", "a.d88"}, Action::kUsage, nullptr, false},
+        {"a file named like an option", {taken}, Action::kRun, taken.c_str(), false},
+        {"a lone dash is a path", {"-"}, Action::kRun, "-", false},
+        {"only --", {"--"}, Action::kUsage, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char*> argv = {const_cast<char*>("d88info")};
+        for (const std::string& arg : c.args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        const Program info = {"d88info", "d88file", "", "--json", "", 1};
+        const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), info);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.path == nullptr ? std::string("(none)") : std::string(line.path),
+                  c.path == nullptr ? std::string("(none)") : std::string(c.path));
+        EXPECT_EQ(line.option, c.json);
+    }
+}
+
+TEST(ConsoleTest, AWriteThatFailedEarlierStillFailsTheRun) {
+    TempDir dir;
+    WriteFile(dir.File("read-only"), {});
+    // A stream open only for reading refuses the write and keeps its error
+    // flag; the flush at the end then has nothing to do and succeeds.
+    std::FILE* stream = std::fopen(dir.File("read-only").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fputc('x', stream), EOF);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Output("d88cut", d88words::Language::kEnglish, stream).Finish());
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("d88cut: cannot write the output: ", 0),
+              0u);
+    std::fclose(stream);
+}
+
+TEST(ConsoleTest, WaitsForEnterOnlyWhereAPersonCanPressIt) {
+    // processes: how many share the console, 0 with none, 1 when Windows
+    // opened it for this program, more from a command prompt.
+    const struct {
+        const char* what;
+        d88system::ConsoleFacts facts;
+        bool waits;
+    } cases[] = {
+        {"no console", {0, false, false, false}, false},
+        {"started from Explorer", {1, true, true, true}, true},
+        {"a command prompt's console", {2, true, true, true}, false},
+        {"a hidden console", {1, false, true, true}, false},
+        {"input redirected", {1, true, false, true}, false},
+        {"output redirected", {1, true, true, false}, false},
+        {"hidden and redirected", {1, false, false, false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShouldWaitForEnter(c.facts), c.waits);
+    }
+}
+
+// What a JsonWriter wrote, as text.
+class Written {
+public:
+    JsonWriter Writer() { return JsonWriter(Append, &text); }
+    std::string text;
+
+private:
+    static void Append(void* context, const char* bytes, std::size_t size) {
+        static_cast<std::string*>(context)->append(bytes, size);
+    }
+};
+
+TEST(ConsoleTest, TheJsonWriterLaysOutWhatItIsToldOnLinesOrInline) {
+    Written out;
+    JsonWriter json = out.Writer();
+    json.BeginObject(nullptr, true);
+    json.Number("format", 2);
+    json.Null("verdict");
+    json.BeginArray("disks", true);
+    json.BeginObject();
+    json.Number("index", 0);
+    json.Bool("readable", true);
+    json.Break();
+    json.BeginArray("tracks", true);
+    json.EndArray();
+    json.EndObject();
+    json.BeginObject();
+    json.Number("index", -1);
+    json.BeginArray("marks");
+    json.String(nullptr, "error");
+    json.String(nullptr, "fm");
+    json.EndArray();
+    json.EndObject();
+    json.EndArray();
+    json.BeginArray("items", true);
+    json.EndArray();
+    json.EndObject();
+    json.Finish();
+    EXPECT_EQ(out.text,
+              "{\n"
+              "  \"format\": 2,\n"
+              "  \"verdict\": null,\n"
+              "  \"disks\": [\n"
+              "    {\"index\": 0, \"readable\": true,\n"
+              "    \"tracks\": []},\n"
+              "    {\"index\": -1, \"marks\": [\"error\", \"fm\"]}],\n"
+              "  \"items\": []\n"
+              "}\n");
+}
+
+TEST(ConsoleTest, TheJsonWriterEscapesWhatAStringCannotHold) {
+    Written out;
+    JsonWriter json = out.Writer();
+    json.BeginObject();
+    const char text[] = "a\"b\\c\n\x01\x7F\xE3\x83\x95";
+    json.String("t\"", text, sizeof text - 1);
+    json.StringOrNull("none", nullptr);
+    json.EndObject();
+    EXPECT_EQ(out.text,
+              "{\"t\\\"\": \"a\\\"b\\\\c\\u000A\\u0001\\u007F\xE3\x83\x95\", \"none\": null}");
+}
+
+TEST(ConsoleTest, TheJsonWriterNestsAsDeepAsItIsTold) {
+    Written out;
+    JsonWriter json = out.Writer();
+    for (int i = 0; i < 40; ++i) {
+        json.BeginArray();
+    }
+    for (int i = 0; i < 40; ++i) {
+        json.EndArray();
+    }
+    EXPECT_EQ(out.text, std::string(40, '[') + std::string(40, ']'));
+}
+
+}  // namespace
+}  // namespace d88test

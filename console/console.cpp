@@ -97,6 +97,18 @@ int AnswerInsteadOfRunning(const CommandLine& line, const Program& program) {
     return -1;
 }
 
+int RunProgram(int argc, char* argv[], const Program& program, RunBody body) {
+    const CommandLine line = ReadCommandLine(argc, argv, program);
+    const d88words::Language language = UserLanguage();
+    bool wroteFiles = false;
+    int status = AnswerInsteadOfRunning(line, program);
+    if (status < 0) {
+        status = body(line, language, wroteFiles);
+    }
+    WaitIfConsoleOfItsOwn(program.name, language, wroteFiles);
+    return status;
+}
+
 void Output::Flush() {
     errno = 0;
     if (std::fflush(stream) != 0 && firstError == 0) {

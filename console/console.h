@@ -80,6 +80,15 @@ private:
 // kRun, which is left to the program.
 int AnswerInsteadOfRunning(const CommandLine& line, const Program& program);
 
+// What a program does once its command line asks it to run; sets
+// `wroteFiles` when it wrote files. Returns the exit status.
+using RunBody = int (*)(const CommandLine& line, d88words::Language language, bool& wroteFiles);
+
+// Every program's run: reads the command line, answers help, version and
+// usage, or calls `body`; then, on every way out, waits for Enter where the
+// console is the program's own, so that its window stays until it is read.
+int RunProgram(int argc, char* argv[], const Program& program, RunBody body);
+
 // True when a person can press Enter and would otherwise lose the lines:
 // the console is the program's alone, as Windows opens one for a program
 // started from Explorer, and would close the moment it ends; its window is

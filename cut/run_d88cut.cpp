@@ -78,27 +78,26 @@ int CutThePlan(CutRun& run, const char* path, std::int32_t& cut) {
     return run.writeFailed || !outputWritten || cut == 0 ? 1 : 0;
 }
 
+int CutFromCommandLine(const d88console::CommandLine& line, d88words::Language language,
+                       bool& wroteFiles) {
+    if (!g_image.Open(line.path)) {
+        ReportOpenFailure(line.path, errno, language);
+        return 1;
+    }
+    // The result is ignored on purpose: without disk 0 no sector reads,
+    // every item is skipped, and the summary says why.
+    d88plan::SelectPlanDisk(g_image);
+    CutRun run(language);
+    std::int32_t cut = 0;
+    const int status = CutThePlan(run, line.path, cut);
+    wroteFiles = cut > 0;
+    return status;
+}
+
 }  // namespace
 
 int RunD88Cut(int argc, char* argv[]) {
-    const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, kD88Cut);
-    const d88words::Language language = d88console::UserLanguage();
-    int status = d88console::AnswerInsteadOfRunning(line, kD88Cut);
-    std::int32_t cut = 0;
-    if (status < 0 && !g_image.Open(line.path)) {
-        ReportOpenFailure(line.path, errno, language);
-        status = 1;
-    }
-    if (status < 0) {
-        // The result is ignored on purpose: without disk 0 no sector reads,
-        // every item is skipped, and the summary says why.
-        d88plan::SelectPlanDisk(g_image);
-        CutRun run(language);
-        status = CutThePlan(run, line.path, cut);
-    }
-    // On every way out, so that a window of its own stays until it is read.
-    d88console::WaitIfConsoleOfItsOwn("d88cut", language, cut > 0);
-    return status;
+    return d88console::RunProgram(argc, argv, kD88Cut, CutFromCommandLine);
 }
 
 }  // namespace d88cut

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/d88_builder.h"
+#include "d88image/d88image.h"
 
 using namespace d88builder;
 
@@ -16,7 +17,8 @@ Disk SmallDisk(const char* name, int n) {
     for (int track = 0; track < 3; ++track) {
         for (int r = 1; r <= 4; ++r) {
             disk.tracks[track].push_back(
-                Record(track / 2, track % 2, r, n, SectorData(track, r, std::size_t{128} << n)));
+                Record(track / 2, track % 2, r, n,
+                       SectorData(track, r, static_cast<std::size_t>(d88image::SectorLength(n)))));
         }
     }
     return disk;

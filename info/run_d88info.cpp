@@ -47,24 +47,19 @@ int Report(d88image::D88Image& image, const d88console::CommandLine& line,
     return d88console::Output("d88info", language).Finish() ? 0 : 1;
 }
 
+int ReportFromCommandLine(const d88console::CommandLine& line, d88words::Language language, bool&) {
+    d88image::D88Image image;
+    if (!image.Open(line.path)) {
+        d88console::ReportOpenFailure("d88info", line.path, errno, language);
+        return 1;
+    }
+    return Report(image, line, language);
+}
+
 }  // namespace
 
 int RunD88Info(int argc, char* argv[]) {
-    const d88console::CommandLine line = d88console::ReadCommandLine(argc, argv, kD88Info);
-    const d88words::Language language = d88console::UserLanguage();
-    int status = d88console::AnswerInsteadOfRunning(line, kD88Info);
-    if (status < 0) {
-        d88image::D88Image image;
-        if (image.Open(line.path)) {
-            status = Report(image, line, language);
-        } else {
-            d88console::ReportOpenFailure("d88info", line.path, errno, language);
-            status = 1;
-        }
-    }
-    // On every way out, so that a window of its own stays until it is read.
-    d88console::WaitIfConsoleOfItsOwn("d88info", language, false);
-    return status;
+    return d88console::RunProgram(argc, argv, kD88Info, ReportFromCommandLine);
 }
 
 }  // namespace d88info

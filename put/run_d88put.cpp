@@ -303,24 +303,19 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
     return run.output.Finish() ? 0 : 1;
 }
 
+int PutFromCommandLine(const d88console::CommandLine& command, d88words::Language language, bool&) {
+    PutRun run(command.path, command.second, language);
+    if (!run.reader.Open(command.path)) {
+        d88console::ReportOpenFailure("d88put", command.path, errno, language);
+        return 1;
+    }
+    return PutTheItems(run, command.path, command.second);
+}
+
 }  // namespace
 
 int RunD88Put(int argc, char* argv[]) {
-    const d88console::CommandLine command = d88console::ReadCommandLine(argc, argv, kD88Put);
-    const d88words::Language language = d88console::UserLanguage();
-    int status = d88console::AnswerInsteadOfRunning(command, kD88Put);
-    if (status < 0) {
-        PutRun run(command.path, command.second, language);
-        if (run.reader.Open(command.path)) {
-            status = PutTheItems(run, command.path, command.second);
-        } else {
-            d88console::ReportOpenFailure("d88put", command.path, errno, language);
-            status = 1;
-        }
-    }
-    // On every way out, so that a window of its own stays until it is read.
-    d88console::WaitIfConsoleOfItsOwn("d88put", language, false);
-    return status;
+    return d88console::RunProgram(argc, argv, kD88Put, PutFromCommandLine);
 }
 
 }  // namespace d88put

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "d88image/d88image.h"
+
 namespace d88test {
 
 TempDir::~TempDir() {
@@ -136,7 +138,8 @@ RunResult RunInfo(const Bytes& image, [[maybe_unused]] const std::string& locale
 }
 
 d88builder::Sector Full(int c, int h, int r, int n) {
-    return d88builder::Record(c, h, r, n, Bytes(std::size_t{128} << n, 0xE5));
+    return d88builder::Record(c, h, r, n,
+                              Bytes(static_cast<std::size_t>(d88image::SectorLength(n)), 0xE5));
 }
 
 std::string D88CutPath() {

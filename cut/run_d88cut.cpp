@@ -80,6 +80,8 @@ int CutThePlan(CutRun& run, const char* path, std::int32_t& cut) {
 
 int CutFromCommandLine(const d88console::CommandLine& line, d88words::Language language,
                        bool& wroteFiles) {
+    // A reader of the progress lines that goes away must not cost a file.
+    d88system::KeepGoingWhenTheReaderGoes();
     if (!g_image.Open(line.path)) {
         ReportOpenFailure(line.path, errno, language);
         return 1;

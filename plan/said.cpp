@@ -1,5 +1,7 @@
 #include "plan/said.h"
 
+#include <cstdio>
+
 namespace d88plan {
 
 using d88words::Word;
@@ -56,6 +58,12 @@ void SayUnreadReason(d88words::Line& line, d88words::Language language,
               {"bytes", outcome.foundBytes},
               {"held", outcome.held},
               {"needed", outcome.needed}});
+}
+
+void SayStatus(d88words::Line& line, d88words::Language language, std::uint8_t status) {
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned>(status));
+    line.Say(language, WordOfStatus(status), {{"value", value}});
 }
 
 Word WordOfStatus(std::uint8_t status) {

@@ -25,4 +25,7 @@ void SayUnreadReason(d88words::Line& line, d88words::Language language, const It
 // The words of a record's status byte: its name, or kStatusOther.
 d88words::Word WordOfStatus(std::uint8_t status);
 
+// The status byte in words: its name, or "status 0x01" for one that has none.
+void SayStatus(d88words::Line& line, d88words::Language language, std::uint8_t status);
+
 }  // namespace d88plan

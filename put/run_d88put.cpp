@@ -169,8 +169,11 @@ void SayMarked(const PutRun& run, const char* name, const d88image::SectorAddres
     Line address;
     d88plan::SayAddress(address, run.language, sector, true);
     Line mark;
-    mark.Say(run.language,
-             header.status != 0 ? d88plan::WordOfStatus(header.status) : Word::kMarkDeleted);
+    if (header.status != 0) {
+        d88plan::SayStatus(mark, run.language, header.status);
+    } else {
+        mark.Say(run.language, Word::kMarkDeleted);
+    }
     Line line;
     d88console::WriteLine(
         stderr, line.Say(run.language, Word::kPutMarked,
@@ -304,6 +307,8 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
 }
 
 int PutFromCommandLine(const d88console::CommandLine& command, d88words::Language language, bool&) {
+    // A reader of the output that goes away must not cost NEW.
+    d88system::KeepGoingWhenTheReaderGoes();
     PutRun run(command.path, command.second, language);
     if (!run.reader.Open(command.path)) {
         d88console::ReportOpenFailure("d88put", command.path, errno, language);

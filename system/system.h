@@ -80,6 +80,15 @@ void WriteBinary(std::FILE* stream);
 // gone, as when it is piped into head.
 bool IsClosedPipe(int error);
 
+// Makes a write to a pipe whose reader has gone fail, with EPIPE, instead of
+// ending the process: a program that writes files then writes them all.
+void KeepGoingWhenTheReaderGoes();
+
+// Why a write or flush of a stream failed just now, given its errno: that
+// errno, or EPIPE where the system says the reader has gone, or EIO when
+// neither says. Call it before any other call that may fail.
+int WriteFailure(int error);
+
 // This process's ID, to make a name no other process uses.
 long ProcessId();
 

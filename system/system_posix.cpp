@@ -175,6 +175,14 @@ bool IsClosedPipe(int error) {
     return error == EPIPE;
 }
 
+void KeepGoingWhenTheReaderGoes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int WriteFailure(int error) {
+    return error != 0 ? error : EIO;
+}
+
 long ProcessId() {
     return static_cast<long>(getpid());
 }

@@ -233,6 +233,18 @@ bool IsClosedPipe(int error) {
            (error == EINVAL && (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE));
 }
 
+void KeepGoingWhenTheReaderGoes() {}
+
+int WriteFailure(int error) {
+    // The C runtime may fail a write to a pipe whose reader has gone without
+    // an errno, or with EINVAL; the system's own error tells.
+    const DWORD last = GetLastError();
+    if (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE) {
+        return EPIPE;
+    }
+    return error != 0 ? error : EIO;
+}
+
 long ProcessId() {
     return static_cast<long>(_getpid());
 }

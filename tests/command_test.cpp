@@ -114,6 +114,25 @@ TEST(CommandTest, AReaderThatHasGoneEndsTheRunQuietly) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST(CommandTest, AReaderThatHasGoneCostsNoFile) {
+    // As `d88cut IMAGE | head -1` does: every file is still written, and the
+    // run ends with status 1 and nothing to say. Again and again, as a race
+    // with a reader that goes would show.
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildDisk(Standard2D()));
+    RunOptions closed;
+    closed.closedOutput = true;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TempDir cwd;
+        const RunResult run =
+            RunD88CutProcess({"d88cut", work.File("image.d88")}, cwd.Path(), closed);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(cwd.List().size(), 12u);
+    }
+}
+
 TEST(CommandTest, AHiddenConsoleNeverWaitsForEnter) {
 #ifndef _WIN32
     GTEST_SKIP() << "consoles of their own are Windows'";

@@ -183,6 +183,24 @@ TEST(PutTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     EXPECT_EQ(CutFiles(work.File("new.d88")).at("OP"), Edited(op));
 }
 
+TEST(PutTest, AReaderThatHasGoneCostsNotNew) {
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), Edited(CutFiles(image).at("OP")));
+    RunOptions closed;
+    closed.closedOutput = true;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::string made = work.File("new" + std::to_string(attempt) + ".d88");
+        const RunResult run = RunProcess(D88PutPath(), {"d88put", image, made}, cwd.Path(), closed);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(CutFiles(made).at("OP"), ReadFile(cwd.File("OP")));
+    }
+}
+
 TEST(PutTest, EachRefusalWritesNothing) {
     TempDir work;
     const std::string image = work.File("image.d88");

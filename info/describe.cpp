@@ -163,7 +163,10 @@ int MarksOf(const RecordInfo& record, RecordMark (&marks)[kMaxRecordMarks]) {
         marks[count++] = {record.error ? "error" : "deleted", d88plan::WordOfStatus(record.status),
                           record.status};
     }
-    if (record.deletedMark != 0) {
+    // Deleted data said by the status and by the mark is said once.
+    const bool saidByStatus = record.status == d88image::kStatusDeletedData &&
+                              record.deletedMark == d88image::kDeletedData;
+    if (record.deletedMark != 0 && !saidByStatus) {
         marks[count++] = {"deleted",
                           record.deletedMark == d88image::kDeletedData ? Word::kMarkDeleted
                                                                        : Word::kMarkOtherDeleted,

@@ -139,6 +139,12 @@ TEST(InfoTextTest, MarksWhatIsOddAboutARecord) {
         {"no data mark", [](Track& t) { t[1].status = 0xF0; }, "R 1 2(no data mark) 3"},
         {"another status", [](Track& t) { t[1].status = 0x42; }, "R 1 2(status 0x42) 3"},
         {"the deleted-data mark", [](Track& t) { t[1].deleted = 0x10; }, "R 1 2(deleted) 3"},
+        {"deleted data in the status and the mark, said once",
+         [](Track& t) {
+             t[1].status = 0x10;
+             t[1].deleted = 0x10;
+         },
+         "R 1 2(deleted data) 3"},
         {"single density", [](Track& t) { t[1].density = 0x40; }, "R 1 2(FM) 3"},
         {"another deleted mark", [](Track& t) { t[1].deleted = 0x01; },
          "R 1 2(deleted mark 0x01) 3"},

@@ -143,6 +143,7 @@ TEST(PutTest, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
     Disk disk = Standard2D(true);
     MustFind(disk, 29, 3).status = 0xB0;
     MustFind(disk, 29, 4).deleted = 0x10;
+    MustFind(disk, 29, 5).status = 0x01;
     TempDir work;
     WriteFile(work.File("image.d88"), BuildDisk(disk));
     TempDir cwd;
@@ -155,6 +156,8 @@ TEST(PutTest, AMarkedSectorTakesTheBytesKeepsItsMarkAndIsNamed) {
               "d88put: OP goes into track 29 C 14 H 1 R 3 N 1, which is marked: data CRC error; "
               "it takes the bytes and keeps its mark\n"
               "d88put: OP goes into track 29 C 14 H 1 R 4 N 1, which is marked: deleted; it "
+              "takes the bytes and keeps its mark\n"
+              "d88put: OP goes into track 29 C 14 H 1 R 5 N 1, which is marked: status 0x01; it "
               "takes the bytes and keeps its mark\n");
     EXPECT_EQ(CutFiles(work.File("new.d88")).at("OP"), op);
     const Bytes made = ReadFile(work.File("new.d88"));

@@ -84,7 +84,7 @@ TEST(SampleTest, ADamagedSampleShowsItsShortItemAndMarks) {
                 "not found"))
         << info.out;
     EXPECT_NE(info.out.find(" 16 3(data CRC error) 6 "), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find(" 2 5(deleted data, deleted) 8 "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(" 2 5(deleted data) 8 "), std::string::npos) << info.out;
 }
 
 }  // namespace

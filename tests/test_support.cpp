@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,20 @@ std::string WithNewlines(const std::string& text) {
     return out;
 }
 
+// A {placeholder} that the words left unfilled, or "".
+std::string UnfilledPlaceholder(const std::string& text) {
+    for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])) != 0) {
+            ++end;
+        }
+        if (end > at + 1 && end < text.size() && text[end] == '}') {
+            return text.substr(at, end - at + 1);
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& argv,
@@ -214,6 +229,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     result.rawErr.assign(err.begin(), err.end());
     result.out = WithNewlines(result.rawOut);
     result.err = WithNewlines(result.rawErr);
+    // No run of any test may show words whose placeholder was not filled.
+    EXPECT_EQ(UnfilledPlaceholder(result.out), "") << result.out;
+    EXPECT_EQ(UnfilledPlaceholder(result.err), "") << result.err;
     return result;
 }
 

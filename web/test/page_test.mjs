@@ -312,7 +312,7 @@ test('the picture names every mark and each missing sector in words', async () =
   // Each mark in d88info's own words.
   for (const words of [
     ': data CRC error',
-    ': deleted data, deleted',
+    ': deleted data',
     ': FM',
     ': C 9 H 0',
     ': repeated',

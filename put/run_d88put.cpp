@@ -68,6 +68,18 @@ struct Patch {
     std::int64_t at;
     const std::uint8_t* bytes;
     std::int64_t size;
+    // The sector the bytes go into, and its record's header.
+    const char* name;
+    d88image::SectorAddress sector;
+    d88image::SectorHeader header;
+};
+
+// Where a record that d88cut reads lies in the image, header and data.
+struct Record {
+    std::int64_t at;
+    std::int64_t end;
+    const char* name;
+    d88image::SectorAddress sector;
 };
 
 // What one run carries: the user's language, the paths as they are quoted
@@ -80,6 +92,7 @@ struct PutRun {
     d88console::ShellWord newWord;
     d88console::Output output;
     d88image::D88Image reader;
+    const d88plan::Plan plan = d88plan::MakePlan();
     ItemFile files[d88plan::kPlanSize];
     std::int32_t fileCount = 0;
 };
@@ -195,12 +208,74 @@ void AddPatches(PutRun& run, const ItemFile& file, Patch* patches, std::size_t& 
         const std::int64_t first = std::max<std::int64_t>(from, 0);
         const std::int64_t last = std::min<std::int64_t>(from + chunk, item.length);
         if (last > first) {
-            patches[count++] = {offset + (first - from), file.bytes.get() + first, last - first};
-        }
-        if (header.status != 0 || header.deleted != 0) {
-            SayMarked(run, item.name, sector, header);
+            patches[count++] = {offset + (first - from),
+                                file.bytes.get() + first,
+                                last - first,
+                                item.name,
+                                sector,
+                                header};
         }
     }
+}
+
+// Every record that the plan's items read, as d88cut finds them; `count`
+// says how many.
+Block<Record> RecordsOfThePlan(PutRun& run, std::size_t& count) {
+    const d88plan::Plan& plan = run.plan;
+    std::size_t total = 0;
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        total += static_cast<std::size_t>(d88plan::ItemSectors(plan.items[i], 0, nullptr, 0));
+    }
+    Block<Record> records = Allocate<Record>(total);
+    count = 0;
+    for (std::int32_t i = 0; i < plan.count && records != nullptr; ++i) {
+        const d88plan::PlanItem& item = plan.items[i];
+        const std::int32_t sectors = d88plan::ItemSectors(item, 0, nullptr, 0);
+        for (std::int32_t k = 0; k < sectors && count < total; ++k) {
+            d88image::SectorAddress sector = {};
+            d88plan::ItemSectors(item, k, &sector, 1);
+            std::int64_t offset = 0;
+            d88image::SectorHeader header = {};
+            if (run.reader.FindSector(sector, &offset, &header)) {
+                records[count++] = {offset - d88image::kSectorHeaderSize, offset + header.dataSize,
+                                    item.name, sector};
+            }
+        }
+    }
+    return records;
+}
+
+// Refuses a patch whose bytes fall in another record that d88cut reads, its
+// header or its data: NEW would then change what d88cut reads of that one.
+int RefuseOverlap(PutRun& run, const Patch* patches, std::size_t count) {
+    std::size_t recordCount = 0;
+    const Block<Record> records = RecordsOfThePlan(run, recordCount);
+    if (records == nullptr) {
+        return RefuseWithReason(run, Word::kPutCannotWrite, run.imageWord.Text(), ENOMEM);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Patch& patch = patches[i];
+        for (std::size_t k = 0; k < recordCount; ++k) {
+            const Record& record = records[k];
+            const bool itself = std::strcmp(record.name, patch.name) == 0 &&
+                                record.sector.track == patch.sector.track &&
+                                record.sector.r == patch.sector.r;
+            if (!itself && patch.at < record.end && record.at < patch.at + patch.size) {
+                Line sector;
+                d88plan::SayAddress(sector, run.language, patch.sector, true);
+                Line other;
+                d88plan::SayAddress(other, run.language, record.sector, true);
+                Line said;
+                return Refuse(said.Say(run.language, Word::kPutOverlap,
+                                       {{"name", patch.name},
+                                        {"sector", sector.Text()},
+                                        {"other", record.name},
+                                        {"otherSector", other.Text()},
+                                        {"image", run.imageWord.Text()}}));
+            }
+        }
+    }
+    return 0;
 }
 
 // The image copied to `to` a buffer at a time, each patch (in file order)
@@ -263,6 +338,16 @@ int WriteNew(PutRun& run, const char* newPath) {
     for (std::int32_t i = 0; i < run.fileCount; ++i) {
         AddPatches(run, run.files[i], patches.get(), count);
     }
+    const int overlap = RefuseOverlap(run, patches.get(), count);
+    if (overlap != 0) {
+        return overlap;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Patch& patch = patches[i];
+        if (patch.header.status != 0 || patch.header.deleted != 0) {
+            SayMarked(run, patch.name, patch.sector, patch.header);
+        }
+    }
     std::sort(patches.get(), patches.get() + count,
               [](const Patch& a, const Patch& b) { return a.at < b.at; });
     Copy copy = {run.reader, patches.get(), count, false};
@@ -285,9 +370,8 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
         return Refuse(said.Say(run.language, Word::kPutNewIsFolder, {{"new", run.newWord.Text()}}));
     }
     d88plan::SelectPlanDisk(run.reader);
-    const d88plan::Plan plan = d88plan::MakePlan();
-    for (std::int32_t i = 0; i < plan.count; ++i) {
-        const int refused = TakeItemFile(run, plan.items[i]);
+    for (std::int32_t i = 0; i < run.plan.count; ++i) {
+        const int refused = TakeItemFile(run, run.plan.items[i]);
         if (refused != 0) {
             return refused;
         }

@@ -277,6 +277,48 @@ TEST(PutTest, EachRefusalWritesNothing) {
 }
 
 #ifndef _WIN32
+TEST(PutTest, RefusesSectorsThatLieInAnotherItemsRecord) {
+    // OP's track slot points into the data of MUS08's sector R 2, which
+    // holds OP's fifteen records: putting either would change the other.
+    Disk fake;
+    for (int r = 1; r <= 15; ++r) {
+        fake.tracks[0].push_back(Record(14, 1, r, 1, Bytes(256, static_cast<std::uint8_t>(r))));
+    }
+    const Bytes built = BuildDisk(fake);
+    Disk disk = Standard2D();
+    MustFind(disk, 28, 2).data.assign(built.begin() + 0x2B0, built.end());
+    disk.tracks.erase(29);
+    disk.trackOffsets[29] = static_cast<std::uint32_t>(TrackOffset(disk, 28) + 272 + 16);
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(disk));
+    const std::map<std::string, Bytes> cut = CutFiles(image);
+    ASSERT_EQ(cut.size(), 12u);
+    const struct {
+        const char* name;
+        std::string err;
+    } cases[] = {
+        {"OP",
+         "d88put: OP goes into track 29 C 14 H 1 R 1 N 1, which lies in the record of MUS08's "
+         "track 28 C 14 H 0 R 2 N 1 in " +
+             image + "; putting it would change MUS08, so nothing was written\n"},
+        {"MUS08",
+         "d88put: MUS08 goes into track 28 C 14 H 0 R 2 N 1, which lies in the record of OP's "
+         "track 29 C 14 H 1 R 1 N 1 in " +
+             image + "; putting it would change OP, so nothing was written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir cwd;
+        WriteFile(cwd.File(c.name), Edited(cut.at(c.name)));
+        const RunResult put = Put(cwd.Path(), {image, work.File("new.d88")});
+        EXPECT_EQ(put.status, 1);
+        EXPECT_EQ(put.out, "");
+        EXPECT_EQ(put.err, c.err);
+        EXPECT_FALSE(Exists(work.File("new.d88")));
+    }
+}
+
 TEST(PutTest, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
     // A large image, so that the copy is under way at some of the moments.
     TempDir work;

@@ -62,6 +62,10 @@ void SayNothingCut(Line& line, d88words::Language language, const char* image, c
     for (std::int32_t i = 0; i < count; ++i) {
         anyHeld = anyHeld || outcomes[i].laterPresent > 0;
     }
+    if (d88plan::IsBlankDisk(g_image, 0, d88system::StatusOf(image).size)) {
+        line.Say(language, Word::kCutUnformatted, {{"path", path}});
+        return;
+    }
     const d88plan::Layout layout = d88plan::DiskLayout(g_image);
     if (anyHeld || !layout.present) {
         line.Say(language, Word::kCutNoFirstSector, {{"path", path}});

@@ -100,8 +100,11 @@ void InspectSize(DiskInfo& disk, std::int32_t diskCount, std::int64_t fileSize) 
     }
 }
 
-void NoteWhatIsOdd(DiskInfo& disk) {
+void NoteWhatIsOdd(DiskInfo& disk, bool blank) {
     using d88words::Word;
+    if (blank) {
+        disk.notes.push_back(Word::kDiskUnformatted);
+    }
     if (!disk.nameTerminated) {
         disk.notes.push_back(Word::kDiskNoTerminator);
     }
@@ -144,7 +147,7 @@ DiskInfo InspectDisk(D88Image& image, std::int32_t index, std::int64_t fileSize)
     }
     disk.layout = d88plan::DiskLayout(image);
     disk.mediaAgrees = d88plan::MediaAgrees(disk.mediaType, disk.layout);
-    NoteWhatIsOdd(disk);
+    NoteWhatIsOdd(disk, d88plan::IsBlankDisk(image, index, fileSize));
     return disk;
 }
 

@@ -92,6 +92,30 @@ bool TrackYieldsData(D88Image& image, std::int32_t track) {
 
 }  // namespace
 
+bool IsBlankDisk(D88Image& image, std::int32_t index, std::int64_t fileSize) {
+    std::uint8_t header[d88image::kDiskHeaderSize];
+    if (!image.ReadDiskHeader(index, header)) {
+        return false;
+    }
+    const std::int64_t size = d88image::ReadU32Le(header + d88image::kDiskSizeOffset);
+    const std::int64_t left = fileSize - image.GetDiskOffset(index);
+    bool blank = size >= d88image::kDiskHeaderSize && (fileSize < 0 || size <= left) &&
+                 MediaOfByte(header[d88image::kMediaTypeOffset]) != nullptr;
+    const std::uint8_t protect = header[d88image::kWriteProtectOffset];
+    blank = blank && (protect == 0 || protect == d88image::kWriteProtected);
+    // A name is text up to its first zero, then zeros.
+    bool ended = false;
+    for (std::int32_t i = 0; i < d88image::kDiskNameSize; ++i) {
+        const std::uint8_t byte = header[d88image::kDiskNameOffset + i];
+        ended = ended || byte == 0;
+        blank = blank && (ended ? byte == 0 : byte >= 0x20);
+    }
+    for (std::int32_t i = d88image::kTrackTableOffset; i < d88image::kDiskHeaderSize; ++i) {
+        blank = blank && header[i] == 0;
+    }
+    return blank;
+}
+
 Verdict JudgeImage(D88Image& image, std::int64_t fileSize) {
     if (image.GetDiskCount() == 0) {
         return Verdict::kShortFile;
@@ -113,7 +137,7 @@ Verdict JudgeImage(D88Image& image, std::int64_t fileSize) {
         inside = inside || (offset >= d88image::kDiskHeaderSize && offset < end);
     }
     if (!inside) {
-        return Verdict::kNoTrackInside;
+        return IsBlankDisk(image, 0, fileSize) ? Verdict::kNone : Verdict::kNoTrackInside;
     }
     for (std::int32_t track = 0; track < d88image::kMaxTracks; ++track) {
         if (TrackYieldsData(image, track)) {

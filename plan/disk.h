@@ -15,9 +15,17 @@ enum class Verdict {
     kShortFile,         // no whole disk header
     kHeaderGone,        // the header counted at open can no longer be read
     kSizeBelowHeader,   // the disk-size field is smaller than a header
-    kNoTrackInside,     // no track-table entry points inside what the file holds
+    kNoTrackInside,     // no track-table entry points inside what the file holds,
+                        // and the disk is no blank one (IsBlankDisk)
     kNoReadableRecord,  // no record of any track yields a byte to the reader
 };
+
+// Whether disk `index` of the open image is a blank disk, as emulators
+// ship them: a whole header whose fields hold together (a disk-size field
+// from a header's size to what the file holds, a media byte that names
+// media, a write-protect byte of 0 or 0x10, a name of text) and a track
+// table that names no track at all. `fileSize` as for JudgeImage.
+bool IsBlankDisk(d88image::D88Image& image, std::int32_t index, std::int64_t fileSize);
 
 // Judges disk 0 of the open image; `fileSize` is the file's size in bytes,
 // or -1 where it is not known. Leaves disk 0 selected when there is one.

@@ -76,7 +76,8 @@ TEST(CommandTest, ImageWithoutDisksCutsNothingAndFails) {
         {"empty file", {}, "the file is shorter than a disk header"},
         {"a partial header", Bytes(kDiskHeaderSize - 1, 0x41),
          "the file is shorter than a disk header"},
-        {"a disk without tracks", BuildDisk(Disk{}), "no track-table entry points inside the disk"},
+        {"a disk without tracks whose header holds no media", Blank(0x77),
+         "no track-table entry points inside the disk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +88,40 @@ TEST(CommandTest, ImageWithoutDisksCutsNothingAndFails) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, NotD88Line("image.d88", c.verdict));
         EXPECT_EQ(cwd.List(), std::vector<std::string>{"image.d88"});
+    }
+}
+
+TEST(CommandTest, ABlankDiskIsUnformattedNotNoImage) {
+    // Blank disks as emulators ship them: a header, a media byte, no track.
+    Bytes blankFirst = Blank(0x00);
+    const Bytes disk = BuildDisk(Standard2D());
+    blankFirst.insert(blankFirst.end(), disk.begin(), disk.end());
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"2D", Blank(0x00)},
+        {"2DD", Blank(0x10)},
+        {"2HD", Blank(0x20)},
+        {"a blank disk 0 before a disk", blankFirst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir cwd;
+        WriteFile(cwd.File("image.d88"), c.bytes);
+        const RunResult cut = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
+        EXPECT_EQ(cut.status, 1);
+        EXPECT_EQ(cut.out, "");
+        EXPECT_EQ(cut.err,
+                  "d88cut: nothing was cut; disk 0 is unformatted: it stores no track; d88info "
+                  "image.d88 tells more\n");
+        EXPECT_EQ(cwd.List(), std::vector<std::string>{"image.d88"});
+        const RunResult info = RunProcess(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path());
+        EXPECT_EQ(info.status, 0);
+        const std::vector<std::string> lines = Lines(info.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1].rfind("disk 0: name \"\", media 0x", 0), 0u) << lines[1];
+        EXPECT_NE(lines[1].find("), unformatted: it stores no track"), std::string::npos);
     }
 }
 

@@ -165,7 +165,10 @@ TEST(CutTest, WritesEachItemThatCanBeRead) {
         EXPECT_EQ(run.out, ProgressLines(items));
         EXPECT_EQ(run.err, c.summary.empty() ? ""
                            : c.summary == "nothing"
-                               ? NotD88Line(image, "no track-table entry points inside the disk")
+                               // A disk 0 with no track at all is a blank disk, not "no D88".
+                               ? "d88cut: nothing was cut; disk 0 is unformatted: it stores no "
+                                 "track; d88info " +
+                                     image + " tells more\n"
                                : NotWholeLine(image, c.summary));
         std::vector<std::string> names;
         for (const Item& item : items) {

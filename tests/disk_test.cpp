@@ -71,6 +71,53 @@ TEST(DiskTest, JudgesWhetherDiskZeroCanBeADisk) {
     }
 }
 
+TEST(DiskTest, TellsABlankDiskFromAFileThatIsNoDisk) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(2000, 0x41);
+    Bytes text(1000, 'a');
+    Bytes random(4096);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : random) {
+        state = state * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    Bytes blankThenDisk = Blank(0x00);
+    const Bytes disk = BuildDisk(Standard2D());
+    blankThenDisk.insert(blankThenDisk.end(), disk.begin(), disk.end());
+    Bytes unnamedMedia = Blank(0x00);
+    unnamedMedia[0x1B] = 0x77;
+    Bytes sizePastFile = Blank(0x20);
+    sizePastFile[0x1D] = 0x10;
+    Bytes controlName = Blank(0x00);
+    controlName[0] = 0x01;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        Verdict verdict;
+        bool blank;
+    } cases[] = {
+        {"a blank 2D disk", Blank(0x00), Verdict::kNone, true},
+        {"a blank 2DD disk", Blank(0x10), Verdict::kNone, true},
+        {"a blank 2HD disk", Blank(0x20), Verdict::kNone, true},
+        {"a blank disk 0, then a disk", blankThenDisk, Verdict::kNone, true},
+        {"a media byte that names no media", unnamedMedia, Verdict::kNoTrackInside, false},
+        {"a size field past the file", sizePastFile, Verdict::kNoTrackInside, false},
+        {"a name that is no text", controlName, Verdict::kNoTrackInside, false},
+        {"a PNG", png, Verdict::kNoTrackInside, false},
+        {"a text file", text, Verdict::kNoTrackInside, false},
+        {"random bytes", random, Verdict::kNoTrackInside, false},
+        {"an empty file", {}, Verdict::kShortFile, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenImage open(c.bytes);
+        ASSERT_TRUE(open.opened);
+        const std::int64_t size = static_cast<std::int64_t>(c.bytes.size());
+        EXPECT_EQ(d88plan::JudgeImage(open.image, size), c.verdict);
+        EXPECT_EQ(d88plan::IsBlankDisk(open.image, 0, size), c.blank);
+    }
+}
+
 TEST(DiskTest, ATrackListStopsWhereTheNextTrackStarts) {
     // Track 0's records claim 16, but only 2 stand before track 1's.
     Disk disk;

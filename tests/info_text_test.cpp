@@ -357,7 +357,9 @@ TEST(InfoTextTest, GivesAVerdictOnFilesThatAreNotD88Images) {
     small.tracks[0] = StandardTrack(0);
     small.diskSize = 0x2AF;
     const Bytes smallSize = BuildDisk(small);
+    // With a media byte that names media it would be a blank disk.
     Disk noTracks;
+    noTracks.mediaType = 0x77;
     Disk emptyTracks;
     emptyTracks.tracks[0] = {Record(0, 0, 1, 1)};
     emptyTracks.tracks[0][0].count = 0;
@@ -372,7 +374,8 @@ TEST(InfoTextTest, GivesAVerdictOnFilesThatAreNotD88Images) {
         {"a size field below a header's 0x2B0 bytes", smallSize,
          "its disk-size field is smaller than a disk header"},
         {"a file shorter than a header", Bytes(100, 'x'), "the file is shorter than a disk header"},
-        {"a bare disk header", BuildDisk(noTracks), "no track-table entry points inside the disk"},
+        {"a bare disk header of no media", BuildDisk(noTracks),
+         "no track-table entry points inside the disk"},
         {"tracks without a readable record", BuildDisk(emptyTracks),
          "no track holds a readable record"},
     };

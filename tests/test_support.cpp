@@ -138,6 +138,13 @@ RunResult RunInfo(const Bytes& image, [[maybe_unused]] const std::string& locale
     return RunProcess(D88InfoPath(), {"d88info", "image.d88"}, work.Path(), options);
 }
 
+Bytes Blank(std::uint8_t media) {
+    d88builder::Disk disk;
+    disk.name = "";
+    disk.mediaType = media;
+    return d88builder::BuildDisk(disk);
+}
+
 d88builder::Sector Full(int c, int h, int r, int n) {
     return d88builder::Record(c, h, r, n,
                               Bytes(static_cast<std::size_t>(d88image::SectorLength(n)), 0xE5));

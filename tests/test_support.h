@@ -188,6 +188,10 @@ std::string ItemLine(const std::vector<std::string>& lines, const std::string& n
 // d88info on these bytes as a file, in the C locale unless told otherwise.
 RunResult RunInfo(const Bytes& image, const std::string& locale = "C");
 
+// A blank disk as emulators ship it: a header alone, its size field the
+// file's size, this media byte, and no track.
+Bytes Blank(std::uint8_t media);
+
 // A record of the size its size code says, as real images hold.
 d88builder::Sector Full(int c, int h, int r, int n);
 

@@ -59,16 +59,23 @@ public:
             }
         }
         if (value.is_object()) {
-            for (const Json& key : schema.value("required", Json::array())) {
-                if (!value.contains(key.get<std::string>())) {
-                    errors.push_back(where + ": no " + key.get<std::string>());
+            // Looked at in place: a copy of the schema's parts would cost
+            // most of each run.
+            const auto required = schema.find("required");
+            if (required != schema.end()) {
+                for (const Json& key : *required) {
+                    if (!value.contains(key.get<std::string>())) {
+                        errors.push_back(where + ": no " + key.get<std::string>());
+                    }
                 }
             }
-            const Json properties = schema.value("properties", Json::object());
+            const auto properties = schema.find("properties");
+            const auto additional = schema.find("additionalProperties");
+            const bool closed = additional != schema.end() && *additional == false;
             for (const auto& [key, member] : value.items()) {
-                if (properties.contains(key)) {
-                    Check(member, properties[key], where + "." + key, errors);
-                } else if (schema.value("additionalProperties", true) == false) {
+                if (properties != schema.end() && properties->contains(key)) {
+                    Check(member, (*properties)[key], where + "." + key, errors);
+                } else if (closed) {
                     errors.push_back(where + ": unknown field " + key);
                 }
             }

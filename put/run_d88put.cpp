@@ -59,6 +59,8 @@ Block<Entry> Allocate(std::size_t entries) {
 struct ItemFile {
     d88plan::PlanItem item = {};
     Block<std::uint8_t> bytes;
+    // The file holds what d88cut cuts from the image: nothing to put.
+    bool unchanged = false;
     Block<d88image::SectorAddress> sectors;
     std::int32_t sectorCount = 0;
 };
@@ -155,15 +157,27 @@ int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
     if (file.bytes == nullptr) {
         return RefuseWithReason(run, Word::kPutCannotRead, item.name, errno);
     }
-    // The item goes back only where d88cut reads it whole.
+    // A file that holds what d88cut cuts, a cut-short item's zeros
+    // included, is left alone: a cut and a put with nothing edited give the
+    // image back, whatever it holds.
     const d88plan::ItemOutcome outcome =
         d88plan::ReadItem(run.reader, item, g_scratch, d88plan::kCutBufferSize);
+    file.unchanged = outcome.result != d88plan::ItemResult::kSkipped &&
+                     std::memcmp(g_scratch + item.skip, file.bytes.get(),
+                                 static_cast<std::size_t>(item.length)) == 0;
+    if (file.unchanged) {
+        ++run.fileCount;
+        return 0;
+    }
+    // The item goes back only where d88cut reads it whole.
     if (!d88plan::CanPut(outcome)) {
         Line reason;
         d88plan::SayUnreadReason(reason, run.language, outcome);
-        return Refuse(said.Say(
+        Refuse(said.Say(
             run.language, Word::kPutCannotHold,
             {{"image", run.imageWord.Text()}, {"name", item.name}, {"reason", reason.Text()}}));
+        Line next;
+        return Refuse(next.Say(run.language, Word::kPutMoveAside, {{"name", item.name}}));
     }
     file.sectorCount = d88plan::ItemSectors(item, 0, nullptr, 0);
     file.sectors = Allocate<d88image::SectorAddress>(static_cast<std::size_t>(file.sectorCount));
@@ -336,7 +350,9 @@ int WriteNew(PutRun& run, const char* newPath) {
     }
     std::size_t count = 0;
     for (std::int32_t i = 0; i < run.fileCount; ++i) {
-        AddPatches(run, run.files[i], patches.get(), count);
+        if (!run.files[i].unchanged) {
+            AddPatches(run, run.files[i], patches.get(), count);
+        }
     }
     const int overlap = RefuseOverlap(run, patches.get(), count);
     if (overlap != 0) {
@@ -385,7 +401,8 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
     }
     // Said once NEW holds them: a refusal prints none.
     for (std::int32_t i = 0; i < run.fileCount; ++i) {
-        std::printf("putting ... %s\n", run.files[i].item.name);
+        const ItemFile& file = run.files[i];
+        std::printf("%s ... %s\n", file.unchanged ? "unchanged" : "putting", file.item.name);
     }
     return run.output.Finish() ? 0 : 1;
 }

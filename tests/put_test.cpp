@@ -135,7 +135,44 @@ TEST(PutTest, OnADamagedImageTheOthersGoBackAndTheDamagedOneIsRefused) {
                 "d88put: " + work.File("image.d88") + " cannot hold " + damage.item + "; ", 0),
             0u)
             << put.err;
+        // And how to go on.
+        const std::vector<std::string> lines = Lines(put.err);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1],
+                  "d88put: move " + damage.item + " out of this folder to put back the others");
         EXPECT_FALSE(Exists(work.File("new.d88")));
+    }
+}
+
+TEST(PutTest, ACutAndAPutWithNothingEditedGiveTheImageBackEvenWhenDamaged) {
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.what);
+        Disk disk = Standard2D(true);
+        damage.change(disk);
+        TempDir work;
+        const std::string image = work.File("image.d88");
+        WriteFile(image, BuildDisk(disk));
+        TempDir cwd;
+        ASSERT_NE(RunD88CutProcess({D88CutPath(), image}, cwd.Path()).status, -1);
+        std::string unchanged;
+        for (const ExpectedItem& item : ExpectedPlan()) {
+            if (Exists(cwd.File(item.name))) {
+                unchanged += "unchanged ... " + item.name + "\n";
+            }
+        }
+        const RunResult put = Put(cwd.Path(), {image, work.File("new.d88")});
+        EXPECT_EQ(put.status, 0) << put.err;
+        EXPECT_EQ(put.out, unchanged);
+        EXPECT_EQ(put.err, "");
+        EXPECT_EQ(ReadFile(work.File("new.d88")), ReadFile(image));
+
+        // An edit beside them is put, and only it.
+        WriteFile(cwd.File("MUS09"), Edited(ReadFile(cwd.File("MUS09"))));
+        const RunResult edited = Put(cwd.Path(), {image, work.File("edited.d88")});
+        EXPECT_EQ(edited.status, 0) << edited.err;
+        EXPECT_NE(edited.out.find("putting ... MUS09\n"), std::string::npos) << edited.out;
+        EXPECT_EQ(edited.out.find("putting ... OP"), std::string::npos) << edited.out;
+        EXPECT_EQ(CutFiles(work.File("edited.d88")).at("MUS09"), ReadFile(cwd.File("MUS09")));
     }
 }
 

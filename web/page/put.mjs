@@ -80,7 +80,11 @@ export async function putBack(shown, files, link, render) {
       put.bytes = made;
     }
   }
-  put.names = given.map(([name]) => name);
+  // The items that change are the ones d88put says it puts; a file that
+  // holds what the image already holds is left alone.
+  put.names = [...decodeOutput(put.printed.en).matchAll(/^putting \.\.\. (\S+)$/gm)].map(
+    (match) => match[1],
+  );
   shown.put = put;
   render();
 }

@@ -375,14 +375,20 @@ test('edited item files go back into a copy of the image, as the native d88put w
   op[0] ^= 0xff;
   fs.writeFileSync(path.join(where, 'OP'), op);
   fs.writeFileSync(path.join(where, 'notes.txt'), 'x');
-  await page.setInputFiles('#put-files', [path.join(where, 'OP'), path.join(where, 'notes.txt')]);
+  // A file that holds what the image holds changes nothing, and is not listed.
+  fs.writeFileSync(path.join(where, 'MUS00'), native('sample.d88').files.get('MUS00'));
+  await page.setInputFiles('#put-files', [
+    path.join(where, 'OP'),
+    path.join(where, 'MUS00'),
+    path.join(where, 'notes.txt'),
+  ]);
   await page.waitForSelector('#put-download:not([hidden])');
   assert.equal(await page.getAttribute('#put-download', 'download'), 'sample-new.d88');
   assert.equal(
     await page.textContent('#put-changes'),
     'OP: 15 sectors, track 29 C 14 H 1 R 1 to track 29 C 14 H 1 R 15',
   );
-  assert.match(await page.textContent('#put-said'), /^putting \.\.\. OP\n/);
+  assert.match(await page.textContent('#put-said'), /^putting \.\.\. OP\nunchanged \.\.\. MUS00\n/);
   assert.match(await page.textContent('#put-said'), /left out: notes\.txt\./);
   const [download] = await Promise.all([
     page.waitForEvent('download'),

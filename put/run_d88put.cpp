@@ -3,6 +3,7 @@
 #include "put/run_d88put.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,75 @@ Block<std::uint8_t> ReadExactly(const char* path, std::int32_t size) {
         return nullptr;
     }
     return bytes;
+}
+
+// The item that a file's name nearly names: the name in another case, with
+// an extension, or with the " (2)" a browser gives a second download; null
+// for an item's own name and for any other.
+const char* NearItemName(const d88plan::Plan& plan, const char* name) {
+    char stem[64];
+    const std::size_t length = std::strlen(name);
+    if (length >= sizeof stem) {
+        return nullptr;
+    }
+    std::memcpy(stem, name, length + 1);
+    char* dot = std::strrchr(stem, '.');
+    if (dot != nullptr && dot != stem) {
+        *dot = '\0';
+    }
+    char* open = std::strrchr(stem, '(');
+    const std::size_t size = std::strlen(stem);
+    if (open != nullptr && open > stem && open[-1] == ' ' && size > 0 && stem[size - 1] == ')' &&
+        open + 2 < stem + size &&
+        std::strspn(open + 1, "0123456789") ==
+            static_cast<std::size_t>(stem + size - 1 - open - 1)) {
+        open[-1] = '\0';
+    }
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        const char* item = plan.items[i].name;
+        bool same = std::strlen(item) == std::strlen(stem);
+        for (std::size_t k = 0; same && item[k] != '\0'; ++k) {
+            same = std::toupper(static_cast<unsigned char>(stem[k])) == item[k];
+        }
+        if (same && std::strcmp(name, item) != 0) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+// The folder's files that are nearly an item's name, in name order.
+struct NearNames {
+    const d88plan::Plan* plan;
+    char names[64][64];
+    int count;
+};
+
+void CollectNearName(void* context, const char* name) {
+    NearNames& near = *static_cast<NearNames*>(context);
+    if (near.count < 64 && NearItemName(*near.plan, name) != nullptr) {
+        std::memcpy(near.names[near.count++], name, std::strlen(name) + 1);
+    }
+}
+
+// One line on standard error for each file whose name is nearly an item's,
+// which d88put does not read: a person may have meant it.
+void SayNearNames(const PutRun& run) {
+    NearNames near = {&run.plan, {}, 0};
+    if (!d88system::ListCurrentFolder(CollectNearName, &near)) {
+        return;
+    }
+    std::qsort(near.names, static_cast<std::size_t>(near.count), sizeof near.names[0],
+               [](const void* a, const void* b) {
+                   return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
+               });
+    for (int i = 0; i < near.count; ++i) {
+        const d88console::ShellWord file(near.names[i]);
+        Line line;
+        d88console::WriteLine(stderr, line.Say(run.language, Word::kPutNearName,
+                                               {{"file", file.Text()},
+                                                {"name", NearItemName(run.plan, near.names[i])}}));
+    }
 }
 
 // Takes the item's file when one stands in the folder: 0 when there is none
@@ -386,6 +456,7 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
         return Refuse(said.Say(run.language, Word::kPutNewIsFolder, {{"new", run.newWord.Text()}}));
     }
     d88plan::SelectPlanDisk(run.reader);
+    SayNearNames(run);
     for (std::int32_t i = 0; i < run.plan.count; ++i) {
         const int refused = TakeItemFile(run, run.plan.items[i]);
         if (refused != 0) {

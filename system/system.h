@@ -92,6 +92,11 @@ int WriteFailure(int error);
 // This process's ID, to make a name no other process uses.
 long ProcessId();
 
+// Calls visit(context, name) for each entry of the folder the process works
+// in, "." and ".." left out, in no order; false when it cannot be read.
+using FolderVisitor = void (*)(void* context, const char* name);
+bool ListCurrentFolder(FolderVisitor visit, void* context);
+
 // The folder the process works in, as a path; false when it does not fit.
 bool CurrentFolder(char* path, std::size_t size);
 

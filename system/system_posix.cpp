@@ -1,5 +1,6 @@
 #include "system/system.h"
 
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +186,20 @@ int WriteFailure(int error) {
 
 long ProcessId() {
     return static_cast<long>(getpid());
+}
+
+bool ListCurrentFolder(FolderVisitor visit, void* context) {
+    DIR* folder = opendir(".");
+    if (folder == nullptr) {
+        return false;
+    }
+    for (const dirent* entry = readdir(folder); entry != nullptr; entry = readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            visit(context, entry->d_name);
+        }
+    }
+    closedir(folder);
+    return true;
 }
 
 bool CurrentFolder(char* path, std::size_t size) {

@@ -249,6 +249,25 @@ long ProcessId() {
     return static_cast<long>(_getpid());
 }
 
+bool ListCurrentFolder(FolderVisitor visit, void* context) {
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(L"*", &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    do {
+        // Narrow names are in the active code page, as the programs open them.
+        char name[MAX_PATH * 4];
+        if (WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name, sizeof name, nullptr,
+                                nullptr) > 0 &&
+            std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+            visit(context, name);
+        }
+    } while (FindNextFileW(search, &found) != 0);
+    FindClose(search);
+    return true;
+}
+
 bool CurrentFolder(char* path, std::size_t size) {
     return _getcwd(path, static_cast<int>(size)) != nullptr;
 }

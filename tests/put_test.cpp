@@ -241,6 +241,41 @@ TEST(PutTest, AReaderThatHasGoneCostsNotNew) {
     }
 }
 
+TEST(PutTest, NamesAFileThatIsNearlyAnItemsName) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' names know no case, so mus03 is MUS03 there";
+#endif
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    const std::map<std::string, Bytes> cut = CutFiles(image);
+    TempDir cwd;
+    for (const char* near : {"mus03", "MUS03.bin", "MUS03 (1)", "OP (2).d88"}) {
+        WriteFile(cwd.File(near), Edited(cut.at("MUS03")));
+    }
+    WriteFile(cwd.File("README"), Bytes(3, 'x'));
+    WriteFile(cwd.File("MUS1"), Bytes(3, 'x'));
+    WriteFile(cwd.File("MUS09"), Edited(cut.at("MUS09")));
+    const std::string lines =
+        "d88put: 'MUS03 (1)' is not read: an item's file is named exactly MUS03\n"
+        "d88put: MUS03.bin is not read: an item's file is named exactly MUS03\n"
+        "d88put: 'OP (2).d88' is not read: an item's file is named exactly OP\n"
+        "d88put: mus03 is not read: an item's file is named exactly MUS03\n";
+    const RunResult put = Put(cwd.Path(), {image, work.File("new.d88")});
+    EXPECT_EQ(put.status, 0);
+    EXPECT_EQ(put.out, "putting ... MUS09\n");
+    EXPECT_EQ(put.err, lines);
+    EXPECT_EQ(CutFiles(work.File("new.d88")).at("MUS03"), cut.at("MUS03"));
+
+    // Without an item's own file, the run ends as it would without them.
+    std::filesystem::remove(cwd.File("MUS09"));
+    const RunResult none = Put(cwd.Path(), {image, work.File("none.d88")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, lines +
+                            "d88put: no item's file stands in this folder; run d88put where PROG, "
+                            "OP or MUS00 to MUS09 stand\n");
+}
+
 TEST(PutTest, EachRefusalWritesNothing) {
     TempDir work;
     const std::string image = work.File("image.d88");

@@ -6,7 +6,8 @@
 
 import {$, drawPicture, element, itemColour, offer} from './picture.mjs';
 import {decodeOutput, loadWords, run} from './programs.mjs';
-import {kItemName, putBack, renderPut} from './put.mjs';
+import {itemOf} from './items.mjs';
+import {putBack, renderPut} from './put.mjs';
 import {browserLanguage, kLargestFile, say, sayCount, TEXT, useWords} from './words.mjs';
 import {storedZip} from './zip.mjs';
 
@@ -240,7 +241,7 @@ document.addEventListener('drop', (event) => {
   const files = [...event.dataTransfer.files];
   // Item files dropped on a shown image go back into it; anything else is
   // read as an image.
-  if (shown && shown.image && files.length && files.every((file) => kItemName.test(file.name))) {
+  if (shown && shown.image && files.length && files.every((file) => itemOf(file.name))) {
     putBack(shown, files, link, render);
   } else if (files.length) {
     readImage(files[0]);

@@ -4,6 +4,7 @@
 
 import {$, element, offer} from './picture.mjs';
 import {decodeOutput, run} from './programs.mjs';
+import {chooseItemFiles} from './items.mjs';
 import {say, TEXT} from './words.mjs';
 
 // The put section: what the chosen item files change, and the new image
@@ -19,9 +20,16 @@ export function renderPut(shown, language) {
   if (!put) {
     return;
   }
-  const said = [decodeOutput(put.printed[language])];
+  const said = [];
+  for (const [from, to] of put.taken) {
+    said.push(words.putTaken(from, to));
+  }
+  said.push(decodeOutput(put.printed[language]));
   if (put.ignored.length) {
     said.push(words.putIgnored(put.ignored));
+  }
+  if (put.taken.length + put.names.length === 0 && put.status !== 0) {
+    said.push(words.putNone);
   }
   $('put-said').textContent = said.filter(Boolean).join('\n');
   $('put-said').className = put.status === 0 ? '' : 'bad';
@@ -43,30 +51,31 @@ export function renderPut(shown, language) {
   }
 }
 
-export const kItemName = /^(PROG|OP|MUS0[0-9])$/;
-
 // Runs d88put on the shown image with the item files given, in both
 // languages; the new image comes from the first run. `link` makes a
-// download's address, and `render` shows the result if the image is still
-// the one shown.
+// download's address, and `render` shows the result.
 export async function putBack(shown, files, link, render) {
   const image = shown && shown.image;
   if (!image) {
     return;
   }
-  const chosen = [];
-  const ignored = [];
-  for (const file of files) {
-    (kItemName.test(file.name) ? chosen : ignored).push(file);
-  }
+  const {chosen, taken, ignored} = chooseItemFiles(files);
   const given = [];
-  for (const file of chosen) {
-    given.push([file.name, new Uint8Array(await file.arrayBuffer())]);
+  for (const [item, file] of chosen) {
+    given.push([item, new Uint8Array(await file.arrayBuffer())]);
+  }
+  const put = {ignored, taken, names: [], printed: {}};
+  if (given.length === 0) {
+    // Nothing to run d88put on: the page says so in its own words.
+    put.status = 1;
+    put.printed = {en: new Uint8Array(), ja: new Uint8Array()};
+    shown.put = put;
+    render();
+    return;
   }
   const dot = image.name.lastIndexOf('.');
   const newName =
     dot > 0 ? `${image.name.slice(0, dot)}-new${image.name.slice(dot)}` : `${image.name}-new`;
-  const put = {ignored: ignored.map((file) => file.name), names: [], printed: {}};
   for (const each of ['en', 'ja']) {
     const result = await run(['d88put'], image, each, given, [newName]);
     put.printed[each] = result.output;

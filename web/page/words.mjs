@@ -72,6 +72,9 @@ export const TEXT = {
     putChoose: 'Item files',
     putDownload: (name) => `The new image (${name})`,
     putIgnored: (names) => `Not named like an item, so left out: ${names.join(', ')}.`,
+    putTaken: (from, to) => `${from} is taken as ${to}.`,
+    putNone:
+      'None of these files is named like an item (PROG, OP, MUS00 to MUS09), so nothing was put back.',
   },
   ja: {
     tagline:
@@ -108,6 +111,8 @@ export const TEXT = {
     putChoose: '項目のファイル',
     putDownload: (name) => `新しいイメージ (${name})`,
     putIgnored: (names) => `項目の名前ではないため除きました: ${names.join('、')}。`,
+    putTaken: (from, to) => `${from} を ${to} として扱います。`,
+    putNone: '項目の名前 (PROG、OP、MUS00〜MUS09) のファイルがないため、何も戻していません。',
   },
 };
 

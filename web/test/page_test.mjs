@@ -419,6 +419,26 @@ test('edited item files go back into a copy of the image, as the native d88put w
   } finally {
     await page.selectOption('#language', 'en');
   }
+
+  // A browser's second download of an item is taken as the item, and said so.
+  const mus03 = Buffer.from(native('sample.d88').files.get('MUS03'));
+  mus03[0] ^= 0xff;
+  fs.writeFileSync(path.join(where, 'MUS03 (1)'), mus03);
+  await page.setInputFiles('#put-files', path.join(where, 'MUS03 (1)'));
+  await page.waitForFunction(() =>
+    document.getElementById('put-said').textContent.includes('putting'),
+  );
+  assert.equal(
+    await page.textContent('#put-said'),
+    'MUS03 (1) is taken as MUS03.\nputting ... MUS03\n',
+  );
+  // Files named like no item get the page's own words, not d88put's.
+  fs.writeFileSync(path.join(where, 'notes.txt'), 'x');
+  await page.setInputFiles('#put-files', path.join(where, 'notes.txt'));
+  await page.waitForFunction(() =>
+    document.getElementById('put-said').textContent.includes('None of these'),
+  );
+  assert.doesNotMatch(await page.textContent('#put-said'), /d88put|folder/);
 });
 
 test('a file dropped anywhere on the page is read like a chosen one', async () => {

@@ -84,6 +84,30 @@ void SayNothingCut(Line& line, d88words::Language language, const char* image, c
               {"bytes", layout.sectorBytes}});
 }
 
+// An item cut whole whose sectors include marked ones: its bytes are read as
+// stored, but may not be what was written.
+void SayMarked(std::FILE* out, d88words::Language language, const char* name,
+               const ItemOutcome& outcome, const char* path) {
+    const d88plan::MarkedSector& first = outcome.firstMarked;
+    Line sector;
+    sector.Say(language, Word::kCutSector, {{"track", first.at.track}, {"r", first.at.r}});
+    Line mark;
+    d88plan::SaySectorMarks(mark, language, first, true);
+    Line line;
+    if (outcome.marked == 1) {
+        line.Say(language, Word::kCutMarkedOne,
+                 {{"name", name}, {"sector", sector.Text()}, {"mark", mark.Text()}});
+    } else {
+        line.Say(language, Word::kCutMarkedMany,
+                 {{"name", name},
+                  {"n", outcome.marked},
+                  {"sector", sector.Text()},
+                  {"mark", mark.Text()},
+                  {"path", path}});
+    }
+    d88console::WriteLine(out, line);
+}
+
 }  // namespace
 
 ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
@@ -110,6 +134,12 @@ ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
 void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const Plan& plan,
                      const ItemOutcome* outcomes, const bool* earlier) {
     const d88words::Language language = run.language;
+    const d88console::ShellWord word(image);
+    for (std::int32_t i = 0; i < plan.count; ++i) {
+        if (outcomes[i].result == ItemResult::kWhole && outcomes[i].marked > 0) {
+            SayMarked(out, language, plan.items[i].name, outcomes[i], word.Text());
+        }
+    }
     std::int32_t incomplete = 0;
     std::int32_t skipped = 0;
     for (std::int32_t i = 0; i < plan.count; ++i) {
@@ -119,7 +149,6 @@ void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const
     if (incomplete == 0) {
         return;
     }
-    const d88console::ShellWord word(image);
     Line line;
     if (skipped == plan.count) {
         SayNothingCut(line, language, image, word.Text(), outcomes, plan.count);

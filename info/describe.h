@@ -127,6 +127,8 @@ struct ItemInfo {
     d88plan::ItemOutcome outcome;
     // Every sector the item reads, in reading order.
     std::vector<d88image::SectorAddress> sectors;
+    // The sectors read whose records carry a mark, in reading order.
+    std::vector<d88plan::MarkedSector> marked;
 };
 
 struct ImageInfo {

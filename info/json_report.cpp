@@ -284,6 +284,27 @@ void PutItem(JsonWriter& json, Language language, const ItemInfo& item) {
     json.Break();
     PutUnread(json, outcome, placed);
     json.Break();
+    json.BeginArray("marked");
+    for (const d88plan::MarkedSector& sector : item.marked) {
+        json.BeginObject();
+        PutAddress(json, "sector", sector.at);
+        json.Number("status", sector.status);
+        json.Number("deleted", sector.deleted);
+        json.BeginArray("marks");
+        if (sector.status != 0 && sector.status != d88image::kStatusDeletedData) {
+            json.String(nullptr, "error");
+        }
+        if (sector.status == d88image::kStatusDeletedData || sector.deleted != 0) {
+            json.String(nullptr, "deleted");
+        }
+        json.EndArray();
+        d88words::Line text;
+        d88plan::SaySectorMarks(text, language, sector, false);
+        json.String("text", text.Text(), text.Size());
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Break();
     // One line for the lot: PROG alone reads 128 sectors.
     json.BeginArray("sectors");
     for (const SectorAddress& at : item.sectors) {

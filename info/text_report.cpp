@@ -166,6 +166,14 @@ void SayItem(Writer& say, const ItemInfo& info) {
     SayOutcome(words, say.language, info);
     out.Write(words.Text(), words.Size());
     out.Put('\n');
+    // Each marked sector on a line of its own: PROG alone reads 128.
+    for (const d88plan::MarkedSector& sector : info.marked) {
+        d88words::Line line;
+        SayMarkedSector(line, say.language, sector);
+        out.Put("    ");
+        out.Write(line.Text(), line.Size());
+        out.Put('\n');
+    }
 }
 
 }  // namespace

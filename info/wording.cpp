@@ -71,6 +71,15 @@ void SayReason(Line& line, Language language, const ItemInfo& info) {
 
 }  // namespace
 
+void SayMarkedSector(Line& line, Language language, const d88plan::MarkedSector& sector) {
+    Line address;
+    d88plan::SayAddress(address, language, sector.at, false);
+    Line marks;
+    d88plan::SaySectorMarks(marks, language, sector, false);
+    line.Say(language, Word::kReportMarkedSector,
+             {{"sector", address.Text()}, {"mark", marks.Text()}});
+}
+
 void SayHex(Line& line, unsigned value) {
     line.Add(Hex(value).c_str());
 }
@@ -146,12 +155,20 @@ void SayOutcome(Line& line, Language language, const ItemInfo& info) {
         return;
     }
     const std::string every = Hex(static_cast<unsigned>(outcome.everyByte));
+    Line marked;
+    if (outcome.marked > 0) {
+        Line count;
+        count.SayCount(language, outcome.marked, Word::kCountMarkedSector,
+                       Word::kCountMarkedSectors);
+        marked.Say(language, Word::kOutcomeMarked, {{"marked", count.Text()}});
+    }
     switch (outcome.result) {
         case ItemResult::kWhole:
             line.Say(language, Word::kOutcomeWhole);
             if (outcome.everyByte >= 0) {
                 line.Say(language, Word::kOutcomeEveryByte, {{"value", every.c_str()}});
             }
+            line.Add(marked.Text(), marked.Size());
             return;
         case ItemResult::kSkipped: line.Say(language, Word::kOutcomeSkipped); break;
         case ItemResult::kShort:
@@ -162,6 +179,7 @@ void SayOutcome(Line& line, Language language, const ItemInfo& info) {
             }
             break;
     }
+    line.Add(marked.Text(), marked.Size());
     SayReason(line, language, info);
 }
 

@@ -25,6 +25,10 @@ void SayMark(d88words::Line& line, d88words::Language language, const RecordMark
 // ends: "cut whole", or the outcome and the reason.
 void SayOutcome(d88words::Line& line, d88words::Language language, const ItemInfo& item);
 
+// A marked sector that an item read, and its marks.
+void SayMarkedSector(d88words::Line& line, d88words::Language language,
+                     const d88plan::MarkedSector& sector);
+
 // A byte as "0x1F".
 void SayHex(d88words::Line& line, unsigned value);
 

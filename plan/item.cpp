@@ -88,6 +88,40 @@ std::int32_t CountLaterPresent(d88image::D88Image& image, const PlanItem& item, 
 
 }  // namespace
 
+std::int32_t MarkedSectors(d88image::D88Image& image, const PlanItem& item,
+                           const ItemOutcome& outcome, MarkedSector* marks, std::int32_t room) {
+    const std::int32_t chunk = d88image::SectorLength(item.n);
+    const std::int32_t read = outcome.got / chunk + (outcome.got % chunk != 0 ? 1 : 0);
+    std::uint8_t headers[kHeader * kListRoom];
+    std::int32_t listedTrack = -1;
+    std::int32_t count = 0;
+    std::int32_t marked = 0;
+    for (std::int32_t i = 0; i < read; ++i) {
+        const d88image::SectorAddress at = SectorOf(item, i);
+        if (at.track != listedTrack) {
+            listedTrack = at.track;
+            count = ListTrack(image, at.track, headers, kListRoom);
+        }
+        // The record a read takes is the first with the ID; one that lies
+        // past the next track's start is not listed, so it is asked alone.
+        const std::uint8_t* record = FindRecord(headers, count, at, false);
+        d88image::SectorHeader header = {};
+        std::int64_t offset = 0;
+        if (record != nullptr) {
+            header = d88image::DecodeSectorHeader(record);
+        } else if (!image.FindSector(at, &offset, &header)) {
+            continue;
+        }
+        if (header.status != 0 || header.deleted != 0) {
+            if (marked < room) {
+                marks[marked] = {at, header.status, header.deleted};
+            }
+            ++marked;
+        }
+    }
+    return marked;
+}
+
 ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
                      std::int32_t size) {
     ItemOutcome outcome;
@@ -105,6 +139,7 @@ ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8
         image.ReadSectors(item.track, item.c, item.h, item.r, item.n, buffer, outcome.wanted);
     outcome.read = outcome.got > item.skip ? outcome.got - item.skip : 0;
     outcome.everyByte = EveryByte(buffer + item.skip, outcome.read);
+    outcome.marked = MarkedSectors(image, item, outcome, &outcome.firstMarked, 1);
     if (outcome.got == outcome.wanted) {
         outcome.result = ItemResult::kWhole;
         return outcome;

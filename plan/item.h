@@ -26,6 +26,15 @@ enum class UnreadReason {
     kShortSector,  // the record holds fewer bytes than were wanted of it
 };
 
+// A sector read for an item whose record carries a mark that may mean its
+// bytes are not what was written: a status other than 0 (a CRC error,
+// deleted data, ...) or a deleted-data mark. The bytes are read as stored.
+struct MarkedSector {
+    d88image::SectorAddress at;
+    std::uint8_t status;
+    std::uint8_t deleted;
+};
+
 struct ItemOutcome {
     ItemResult result = ItemResult::kSkipped;
     // skip + length, and how many of them were read from the disk.
@@ -51,7 +60,15 @@ struct ItemOutcome {
     // When every one of the `read` bytes has the same value (and there is at
     // least one), that value; otherwise -1.
     std::int32_t everyByte = -1;
+    // How many of the sectors read are marked, and the first of them.
+    std::int32_t marked = 0;
+    MarkedSector firstMarked = {};
 };
+
+// The marked sectors among those the outcome read, in reading order: writes
+// at most `room` of them to `marks` and returns how many there are.
+std::int32_t MarkedSectors(d88image::D88Image& image, const PlanItem& item,
+                           const ItemOutcome& outcome, MarkedSector* marks, std::int32_t room);
 
 // Whether d88put can put the item back: the same read gives every byte,
 // so every sector it writes is one d88cut reads whole.

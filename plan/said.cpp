@@ -66,6 +66,45 @@ void SayStatus(d88words::Line& line, d88words::Language language, std::uint8_t s
     line.Say(language, WordOfStatus(status), {{"value", value}});
 }
 
+namespace {
+
+// A status's words after "has".
+Word ObjectWordOfStatus(std::uint8_t status) {
+    switch (status) {
+        case d88image::kStatusDeletedData: return Word::kSectorMarkDeletedData;
+        case d88image::kStatusIdCrcError: return Word::kSectorMarkIdCrcError;
+        case d88image::kStatusDataCrcError: return Word::kSectorMarkDataCrcError;
+        case d88image::kStatusNoAddressMark: return Word::kSectorMarkNoAddressMark;
+        case d88image::kStatusNoDataMark: return Word::kSectorMarkNoDataMark;
+        default: return Word::kSectorMarkOther;
+    }
+}
+
+}  // namespace
+
+void SaySectorMarks(d88words::Line& line, d88words::Language language, const MarkedSector& sector,
+                    bool asObject) {
+    char value[8];
+    if (sector.status != 0) {
+        std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned>(sector.status));
+        line.Say(language, asObject ? ObjectWordOfStatus(sector.status) : WordOfStatus(sector.status),
+                 {{"value", value}});
+    }
+    const bool saidByStatus = sector.status == d88image::kStatusDeletedData &&
+                              sector.deleted == d88image::kDeletedData;
+    if (sector.deleted == 0 || saidByStatus) {
+        return;
+    }
+    if (sector.status != 0) {
+        line.Say(language, Word::kCutBetween);
+    }
+    std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned>(sector.deleted));
+    const bool usual = sector.deleted == d88image::kDeletedData;
+    const Word word = asObject ? (usual ? Word::kSectorMarkDeleted : Word::kSectorMarkOtherDeleted)
+                               : (usual ? Word::kMarkDeleted : Word::kMarkOtherDeleted);
+    line.Say(language, word, {{"value", value}});
+}
+
 Word WordOfStatus(std::uint8_t status) {
     switch (status) {
         case d88image::kStatusDeletedData: return Word::kStatusDeletedData;

@@ -22,6 +22,12 @@ void SayAddress(d88words::Line& line, d88words::Language language,
 // gives it after the outcome ("; track 2 C 1 H 0 R 1 N 1 not found").
 void SayUnreadReason(d88words::Line& line, d88words::Language language, const ItemOutcome& outcome);
 
+// What marks a sector that an item read, as a list: its status and its
+// deleted-data mark, deleted data said once. With `asObject`, in the form
+// that follows "has" ("a data CRC error").
+void SaySectorMarks(d88words::Line& line, d88words::Language language, const MarkedSector& sector,
+                    bool asObject);
+
 // The words of a record's status byte: its name, or kStatusOther.
 d88words::Word WordOfStatus(std::uint8_t status);
 

@@ -482,6 +482,42 @@ TEST(CutTest, LostOutputFailsAndOneStreamReadsInOrder) {
     }
 }
 
+TEST(CutTest, AnItemCutWholeFromMarkedSectorsIsToldSo) {
+    // MUS01 reads track 27 R 3 and 4; PROG reads tracks 2 to 9.
+    Disk disk = Standard2D(true);
+    MustFind(disk, 27, 4).status = 0xB0;
+    MustFind(disk, 2, 5).status = 0x10;
+    MustFind(disk, 2, 5).deleted = 0x10;
+    MustFind(disk, 3, 1).deleted = 0x10;
+    MustFind(disk, 9, 16).status = 0xA0;
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(disk));
+    const std::string english =
+        "d88cut: PROG cut whole, but 3 of its sectors are marked, first track 2 R 5 with "
+        "deleted data: their bytes may not be what was written; d88info " +
+        image +
+        " tells which\n"
+        "d88cut: MUS01 cut whole, but track 27 R 4 has a data CRC error: its bytes may not be "
+        "what was written\n";
+    TempDir cwd;
+    const RunResult run = RunD88CutProcess({D88CutPath(), image}, cwd.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ProgressLines(FullPlan()));
+    EXPECT_EQ(run.err, english);
+    EXPECT_EQ(cwd.List().size(), 12u);
+#ifndef _WIN32
+    RunOptions japanese;
+    japanese.environment = {"LANG=ja_JP.UTF-8"};
+    TempDir again;
+    const RunResult ja = RunD88CutProcess({D88CutPath(), image}, again.Path(), japanese);
+    EXPECT_EQ(ja.status, 0);
+    EXPECT_EQ(Lines(ja.err).at(1),
+              "d88cut: MUS01 は完全に切り出しましたが、トラック 27 R 4 に データ CRC エラー "
+              "の印があります。そのバイトは書き込まれたとおりでないかもしれません");
+#endif
+}
+
 TEST(CutTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     TempDir work;
     TempDir cwd;

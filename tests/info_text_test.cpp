@@ -392,6 +392,24 @@ TEST(InfoTextTest, GivesAVerdictOnFilesThatAreNotD88Images) {
     }
 }
 
+TEST(InfoTextTest, NamesTheMarkedSectorsOfAnItem) {
+    Disk disk = Standard2D(true);
+    MustFind(disk, 27, 4).status = 0xB0;
+    MustFind(disk, 27, 3).deleted = 0x20;
+    const RunResult run = RunInfo(BuildDisk(disk));
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    const auto item = std::find(lines.begin(), lines.end(),
+                                "  MUS01   512 bytes, track 27 C 13 H 1 R 3 to track 27 C 13 H 1 R "
+                                "4: cut whole; 2 of its sectors are marked, so its bytes may not "
+                                "be what was written");
+    ASSERT_NE(item, lines.end()) << run.out;
+    ASSERT_GE(lines.end() - item, 3);
+    EXPECT_EQ(item[1], "    track 27 C 13 H 1 R 3: deleted mark 0x20");
+    EXPECT_EQ(item[2], "    track 27 C 13 H 1 R 4: data CRC error");
+    EXPECT_EQ(item[3].rfind("  MUS02 ", 0), 0u);
+}
+
 TEST(InfoTextTest, SaysWhatD88CutWouldWriteOfEachItem) {
     // The line of the item that each damage leaves not whole.
     const std::map<std::string, std::string> expected = {

@@ -99,6 +99,15 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
                           outcome == "whole" ? "" : "read ", item["everyByte"].get<unsigned>());
             EXPECT_NE(line.find(every), std::string::npos);
         }
+        // Each marked sector follows on a line of its own.
+        for (const Json& marked : item["marked"]) {
+            const Json& sector = marked["sector"];
+            char address[96];
+            std::snprintf(address, sizeof address,
+                          "    track %d C %d H %d R %d: ", sector["track"].get<int>(),
+                          sector["c"].get<int>(), sector["h"].get<int>(), sector["r"].get<int>());
+            EXPECT_EQ(lines.at(at++), address + marked["text"].get<std::string>());
+        }
     }
     std::size_t puttable = 0;
     for (const Json& item : report["items"]) {

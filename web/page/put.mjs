@@ -28,7 +28,7 @@ export function renderPut(shown, language) {
   if (put.ignored.length) {
     said.push(words.putIgnored(put.ignored));
   }
-  if (put.taken.length + put.names.length === 0 && put.status !== 0) {
+  if (put.none) {
     said.push(words.putNone);
   }
   $('put-said').textContent = said.filter(Boolean).join('\n');
@@ -68,6 +68,7 @@ export async function putBack(shown, files, link, render) {
   if (given.length === 0) {
     // Nothing to run d88put on: the page says so in its own words.
     put.status = 1;
+    put.none = true;
     put.printed = {en: new Uint8Array(), ja: new Uint8Array()};
     shown.put = put;
     render();

@@ -103,7 +103,21 @@ void SayDiskNote(Line& line, Language language, const DiskInfo& disk, Word note)
         case Word::kDiskWriteProtected:
             line.Say(language, note, {{"value", Hex(disk.writeProtect).c_str()}});
             break;
-        default: line.Say(language, note, {{"size", size}, {"bytes", bytes}}); break;
+        default: {
+            Line sizeWords;
+            Line bytesWords;
+            // What a cut-short disk's file holds follows its size field's
+            // bytes as a bare number.
+            if (note == Word::kDiskCutShort) {
+                bytesWords.Add(std::to_string(bytes).c_str());
+            } else {
+                bytesWords.SayBytes(language, bytes);
+            }
+            line.Say(language, note,
+                     {{"size", sizeWords.SayBytes(language, size).Text()},
+                      {"bytes", bytesWords.Text()}});
+            break;
+        }
     }
 }
 
@@ -140,7 +154,11 @@ void SayMark(Line& line, Language language, const RecordMark& mark, const Record
         case Word::kMarkForeignId:
             line.Say(language, mark.word, {{"c", record.c}, {"h", record.h}});
             break;
-        case Word::kMarkOddSize: line.Say(language, mark.word, {{"bytes", mark.value}}); break;
+        case Word::kMarkOddSize: {
+            Line bytes;
+            line.Say(language, mark.word, {{"bytes", bytes.SayBytes(language, mark.value).Text()}});
+            break;
+        }
         default:
             line.Say(language, mark.word,
                      {{"value", Hex(static_cast<unsigned>(mark.value)).c_str()}});

@@ -55,7 +55,7 @@ void SayUnreadReason(d88words::Line& line, d88words::Language language,
               {"r", at.r},
               {"n", at.n},
               {"foundN", outcome.foundN},
-              {"bytes", outcome.foundBytes},
+              {"bytes", d88words::Line().SayBytes(language, outcome.foundBytes).Text()},
               {"held", outcome.held},
               {"needed", outcome.needed}});
 }

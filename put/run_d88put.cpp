@@ -219,7 +219,9 @@ int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
     if (status.size != item.length) {
         return Refuse(
             said.Say(run.language, Word::kPutWrongSize,
-                     {{"name", item.name}, {"size", status.size}, {"length", item.length}}));
+                     {{"name", item.name},
+                      {"size", Line().SayBytes(run.language, status.size).Text()},
+                      {"length", Line().SayBytes(run.language, item.length).Text()}}));
     }
     ItemFile& file = run.files[run.fileCount];
     file.item = item;

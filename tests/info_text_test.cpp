@@ -151,6 +151,7 @@ TEST(InfoTextTest, MarksWhatIsOddAboutARecord) {
         {"another density", [](Track& t) { t[1].density = 0x80; }, "R 1 2(density 0x80) 3"},
         {"less data than the size code says", [](Track& t) { t[1].data.resize(128); },
          "R 1 2(128 bytes) 3"},
+        {"a single byte of data", [](Track& t) { t[1].data.resize(1); }, "R 1 2(1 byte) 3"},
         {"more data than the size code says", [](Track& t) { t[1].data.resize(1024); },
          "R 1 2(1024 bytes) 3"},
         {"a repeated ID", [](Track& t) { t[2].r = 1; }, "R 1 2 1(repeated)"},
@@ -244,7 +245,7 @@ TEST(InfoTextTest, SaysWhatIsOddAboutADisk) {
              " bytes, the file holds " + std::to_string(one.size() - 1)},
         {"bytes after the last disk that make no disk", trailing,
          start + ", size field " + std::to_string(one.size()) +
-             " bytes, then 100 bytes that make no disk"},
+             " bytes, then 100 bytes left over, too few for a disk"},
         {"a second disk's size field smaller than its header", BuildImage({plain, second}),
          "disk 1: name \"TEST\", media 0x00 (2D), size field 100 bytes, less than its header"},
     };

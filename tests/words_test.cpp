@@ -17,11 +17,9 @@ using d88words::Word;
 
 TEST(WordsTest, FillsEachPlaceholderWithTextOrANumber) {
     Line line;
-    line.Say(Language::kEnglish, Word::kPutWrongSize,
-             {{"name", "OP"}, {"size", 10}, {"length", 3840}});
-    EXPECT_STREQ(line.Text(),
-                 "d88put: OP here is 10 bytes, but OP is 3840 bytes; put back only a "
-                 "file of that size");
+    line.Say(Language::kEnglish, Word::kCutItemShort,
+             {{"name", "MUS06"}, {"read", 512}, {"length", 768}});
+    EXPECT_STREQ(line.Text(), "MUS06 cut short (512 of 768 bytes read, the rest zeros)");
     EXPECT_EQ(line.Size(), std::strlen(line.Text()));
 }
 
@@ -29,6 +27,13 @@ TEST(WordsTest, LeavesAPlaceholderWithoutAValueAsItStands) {
     Line line;
     EXPECT_STREQ(line.Say(Language::kEnglish, Word::kReportNotD88).Text(),
                  "disk 0 does not look like a D88 image: {verdict}");
+}
+
+TEST(WordsTest, SaysBytesAsOneOrMany) {
+    EXPECT_STREQ(Line().SayBytes(Language::kEnglish, 1).Text(), "1 byte");
+    EXPECT_STREQ(Line().SayBytes(Language::kEnglish, 0).Text(), "0 bytes");
+    EXPECT_STREQ(Line().SayBytes(Language::kEnglish, 256).Text(), "256 bytes");
+    EXPECT_STREQ(Line().SayBytes(Language::kJapanese, 1).Text(), "1 バイト");
 }
 
 TEST(WordsTest, SaysACountInTheWordsOfOneOrOfMany) {

@@ -103,6 +103,10 @@ Line& Line::SayCount(Language language, long long n, Word one, Word many) {
     return n == 1 ? Say(language, one) : Say(language, many, {{"n", n}});
 }
 
+Line& Line::SayBytes(Language language, long long n) {
+    return SayCount(language, n, Word::kCountByte, Word::kCountBytes);
+}
+
 Line& Line::Add(const char* bytes, std::size_t count) {
     // One byte is kept for the terminator.
     const std::size_t room = sizeof text - 1 - size;

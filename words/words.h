@@ -67,6 +67,8 @@ public:
     Line& Say(Language language, Word word, std::initializer_list<Arg> args = {});
     // The words of `one` when n is 1, else those of `many` with n for {n}.
     Line& SayCount(Language language, long long n, Word one, Word many);
+    // "1 byte" or "n bytes", in the language.
+    Line& SayBytes(Language language, long long n);
     Line& Add(const char* text, std::size_t size);
     Line& Add(const char* text);
     const char* Text() const { return text; }

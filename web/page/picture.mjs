@@ -4,7 +4,7 @@
 // move within it.
 
 import {kMarks, recordMarks, ringStyle} from './marks.mjs';
-import {say} from './words.mjs';
+import {say, sayCount} from './words.mjs';
 
 // More cells than this would only make the page slow; the JSON has them all.
 const kLargestPicture = 6000;
@@ -122,7 +122,10 @@ export function drawPicture(info, words, language) {
         const index = owner.get([track, r.c, r.h, r.r, r.n].join(' '));
         const {marks, said} = recordMarks(r);
         description =
-          say(language, 'page.cell', {track, c: r.c, h: r.h, r: r.r, n: r.n, bytes: r.dataSize}) +
+          say(language, 'page.cell', {
+            ...{track, c: r.c, h: r.h, r: r.r, n: r.n},
+            bytes: sayCount(language, r.dataSize, 'count.byte', 'count.bytes'),
+          }) +
           (index !== undefined ? `, ${info.items[index].name}` : '') +
           (said.length ? ': ' + said.join(', ') : '');
         if (index !== undefined) {

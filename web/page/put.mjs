@@ -5,7 +5,7 @@
 import {$, element, offer} from './picture.mjs';
 import {decodeOutput, run} from './programs.mjs';
 import {chooseItemFiles} from './items.mjs';
-import {say, TEXT} from './words.mjs';
+import {say, sayCount, TEXT} from './words.mjs';
 
 // The put section: what the chosen item files change, and the new image
 // or d88put's own words for why it would not write one.
@@ -42,7 +42,7 @@ export function renderPut(shown, language) {
       element('li', {
         textContent: say(language, 'page.putItem', {
           name: item.name,
-          count: sectors.length,
+          count: sayCount(language, sectors.length, 'count.sector', 'count.sectors'),
           first: say(language, 'report.address', sectors[0]),
           last: say(language, 'report.address', sectors[sectors.length - 1]),
         }),

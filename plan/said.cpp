@@ -87,11 +87,12 @@ void SaySectorMarks(d88words::Line& line, d88words::Language language, const Mar
     char value[8];
     if (sector.status != 0) {
         std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned>(sector.status));
-        line.Say(language, asObject ? ObjectWordOfStatus(sector.status) : WordOfStatus(sector.status),
+        line.Say(language,
+                 asObject ? ObjectWordOfStatus(sector.status) : WordOfStatus(sector.status),
                  {{"value", value}});
     }
-    const bool saidByStatus = sector.status == d88image::kStatusDeletedData &&
-                              sector.deleted == d88image::kDeletedData;
+    const bool saidByStatus =
+        sector.status == d88image::kStatusDeletedData && sector.deleted == d88image::kDeletedData;
     if (sector.deleted == 0 || saidByStatus) {
         return;
     }

@@ -217,11 +217,10 @@ int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
         return Refuse(said.Say(run.language, Word::kPutNotAFile, {{"name", item.name}}));
     }
     if (status.size != item.length) {
-        return Refuse(
-            said.Say(run.language, Word::kPutWrongSize,
-                     {{"name", item.name},
-                      {"size", Line().SayBytes(run.language, status.size).Text()},
-                      {"length", Line().SayBytes(run.language, item.length).Text()}}));
+        return Refuse(said.Say(run.language, Word::kPutWrongSize,
+                               {{"name", item.name},
+                                {"size", Line().SayBytes(run.language, status.size).Text()},
+                                {"length", Line().SayBytes(run.language, item.length).Text()}}));
     }
     ItemFile& file = run.files[run.fileCount];
     file.item = item;

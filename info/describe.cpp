@@ -216,6 +216,11 @@ ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
     for (std::int32_t i = 0; i < info.diskCount; ++i) {
         info.disks.push_back(InspectDisk(image, i, fileSize));
     }
+    if (info.diskCount == d88image::kMaxDisks && fileSize >= 0 && info.disks.back().readable) {
+        const DiskInfo& last = info.disks.back();
+        const std::int64_t end = last.offset + static_cast<std::int64_t>(last.sizeField);
+        info.moreDisks = fileSize - end >= d88image::kDiskHeaderSize;
+    }
 
     d88plan::SelectPlanDisk(image);
     const d88plan::Plan plan = d88plan::MakePlan();

@@ -133,6 +133,9 @@ struct ItemInfo {
 
 struct ImageInfo {
     std::int32_t diskCount = 0;
+    // The file holds a whole disk header past the last disk read: more
+    // disks than the reader counts.
+    bool moreDisks = false;
     // Why disk 0 cannot be a D88 disk.
     d88plan::Verdict verdict = d88plan::Verdict::kNone;
     std::vector<DiskInfo> disks;

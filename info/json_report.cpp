@@ -321,6 +321,7 @@ void PrintJson(const ImageInfo& info, Language language, TextOut& out) {
     json.BeginObject(nullptr, true);
     json.Number("format", kFormat);
     json.Number("diskCount", info.diskCount);
+    json.Bool("moreDisks", info.moreDisks);
     if (info.verdict == d88plan::Verdict::kNone) {
         json.Null("verdict");
     } else {

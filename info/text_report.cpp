@@ -182,6 +182,10 @@ void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out) 
     Writer say(out, options.language);
     out.Put(say.Count(info.diskCount, Word::kCountDisk, Word::kCountDisks).c_str());
     out.Put('\n');
+    if (info.moreDisks) {
+        say.Say(Word::kReportMoreDisks, {{"n", info.diskCount}});
+        out.Put('\n');
+    }
     if (info.verdict != d88plan::Verdict::kNone) {
         say.Say(Word::kReportNotD88,
                 {{"verdict", say.Words(d88plan::WordOf(info.verdict)).c_str()}});

@@ -393,6 +393,21 @@ TEST(InfoTextTest, GivesAVerdictOnFilesThatAreNotD88Images) {
     }
 }
 
+TEST(InfoTextTest, SaysWhenTheFileHoldsMoreDisksThanItReads) {
+    for (const int disks : {64, 66}) {
+        SCOPED_TRACE(disks);
+        std::vector<Disk> many(static_cast<std::size_t>(disks));
+        const RunResult run = RunInfo(BuildImage(many));
+        EXPECT_EQ(run.status, 0);
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "64 disks");
+        EXPECT_EQ(lines[1] == "the file holds more than 64 disks; d88info reads the first 64",
+                  disks > 64)
+            << lines[1];
+    }
+}
+
 TEST(InfoTextTest, NamesTheMarkedSectorsOfAnItem) {
     Disk disk = Standard2D(true);
     MustFind(disk, 27, 4).status = 0xB0;

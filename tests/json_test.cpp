@@ -45,6 +45,9 @@ void ExpectJsonAgreesWithText(const Bytes& image) {
     std::size_t at = 0;
     const int diskCount = report["diskCount"];
     EXPECT_EQ(lines.at(at++), std::to_string(diskCount) + (diskCount == 1 ? " disk" : " disks"));
+    if (report["moreDisks"]) {
+        EXPECT_EQ(lines.at(at++), "the file holds more than 64 disks; d88info reads the first 64");
+    }
     if (!report["verdict"].is_null()) {
         EXPECT_EQ(lines.at(at++), "disk 0 does not look like a D88 image: " +
                                       report["verdict"]["text"].get<std::string>());
@@ -154,6 +157,7 @@ TEST(JsonTest, AgreesWithTheTextReportAndItsSchema) {
         {"a Shift_JIS name", BuildImage({named, Disk{}})},
         {"missing its last byte", truncated},
         {"64 disks", BuildImage(std::vector<Disk>(64, PlanDisk()))},
+        {"more than 64 disks", BuildImage(std::vector<Disk>(66, Disk()))},
         {"a PNG picture", png},
         {"an empty file", {}},
         {"2HD sectors under a 2D media byte", TwoHdUnder2dMedia()},

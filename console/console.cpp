@@ -191,6 +191,7 @@ const char* ErrorText(int error, d88words::Language language) {
         case EISDIR: return d88words::Template(language, Word::kErrorIsFolder);
         case EACCES: return d88words::Template(language, Word::kErrorPermission);
         case ENOSPC: return d88words::Template(language, Word::kErrorNoSpace);
+        case EBUSY: return d88words::Template(language, Word::kErrorInUse);
         default: return std::strerror(error);
     }
 }

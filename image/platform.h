@@ -15,7 +15,7 @@ bool IsDirectory(std::FILE* stream);
 
 // The reason an fopen of `path` failed, given its errno, told the same way
 // on every system: Windows refuses a directory with EACCES, where POSIX
-// says EISDIR.
+// says EISDIR; a file that another program holds without sharing is EBUSY.
 int OpenError(const char* path, int error);
 
 // fseek with a 64-bit offset; long is 32 bits on Windows.

@@ -121,7 +121,7 @@ Block<std::uint8_t> ReadExactly(const char* path, std::int32_t size) {
         errno = ENOMEM;
         return nullptr;
     }
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = d88system::OpenToRead(path);
     if (file == nullptr) {
         return nullptr;
     }

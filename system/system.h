@@ -80,6 +80,10 @@ void WriteBinary(std::FILE* stream);
 // gone, as when it is piped into head.
 bool IsClosedPipe(int error);
 
+// Opens the file for binary reading as fopen does; on failure errno is
+// EBUSY where another program holds the file without sharing it.
+std::FILE* OpenToRead(const char* path);
+
 // Makes a write to a pipe whose reader has gone fail, with EPIPE, instead of
 // ending the process: a program that writes files then writes them all.
 void KeepGoingWhenTheReaderGoes();

@@ -176,6 +176,10 @@ bool IsClosedPipe(int error) {
     return error == EPIPE;
 }
 
+std::FILE* OpenToRead(const char* path) {
+    return std::fopen(path, "rb");
+}
+
 void KeepGoingWhenTheReaderGoes() {
     std::signal(SIGPIPE, SIG_IGN);
 }

@@ -183,12 +183,31 @@ std::FILE* CreateTakenInCharge(const char* path) {
     return file;
 }
 
+namespace {
+
+// Whether another program holds the file so that it cannot be replaced.
+bool HeldElsewhere(const std::wstring& path) {
+    const HANDLE handle =
+        CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    const DWORD last = GetLastError();
+    return last == ERROR_SHARING_VIOLATION || last == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
 int RenameOver(const char* from, const char* to) {
     if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
         return 0;
     }
     switch (GetLastError()) {
-        case ERROR_ACCESS_DENIED: return StatusOf(to).directory ? EISDIR : EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EBUSY;
+        case ERROR_ACCESS_DENIED:
+            return StatusOf(to).directory ? EISDIR : HeldElsewhere(Widen(to)) ? EBUSY : EACCES;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return ENOSPC;
         case ERROR_PATH_NOT_FOUND:
@@ -231,6 +250,15 @@ bool IsClosedPipe(int error) {
     const DWORD last = GetLastError();
     return error == EPIPE ||
            (error == EINVAL && (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE));
+}
+
+std::FILE* OpenToRead(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    const DWORD last = GetLastError();
+    if (file == nullptr && (last == ERROR_SHARING_VIOLATION || last == ERROR_LOCK_VIOLATION)) {
+        errno = EBUSY;
+    }
+    return file;
 }
 
 void KeepGoingWhenTheReaderGoes() {}

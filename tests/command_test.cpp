@@ -168,6 +168,58 @@ TEST(CommandTest, AReaderThatHasGoneCostsNoFile) {
     }
 }
 
+TEST(CommandTest, AFileOpenInAnotherProgramIsNamedSo) {
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows keeps a file from other programs while one holds it";
+#endif
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildDisk(Standard2D()));
+    TempDir cwd;
+    {
+        // The image, held by an emulator.
+        const HeldFile held(work.File("image.d88"));
+        for (const std::string& program : {D88CutPath(), D88InfoPath()}) {
+            const RunResult run = RunProcess(program, {"prog", work.File("image.d88")}, cwd.Path());
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(": it is open in another program\n"), std::string::npos)
+                << run.err;
+        }
+        const RunResult put = RunProcess(
+            D88PutPath(), {"d88put", work.File("image.d88"), work.File("new.d88")}, cwd.Path());
+        EXPECT_NE(put.err.find(": it is open in another program\n"), std::string::npos) << put.err;
+        EXPECT_TRUE(cwd.List().empty());
+    }
+    // An item's file, held by an editor: the others are still written.
+    ASSERT_EQ(RunD88CutProcess({D88CutPath(), work.File("image.d88")}, cwd.Path()).status, 0);
+    const Bytes op = ReadFile(cwd.File("OP"));
+    {
+        const HeldFile held(cwd.File("OP"));
+        const RunResult run = RunD88CutProcess({D88CutPath(), work.File("image.d88")}, cwd.Path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("d88cut: cannot write OP: it is open in another program"),
+                  std::string::npos)
+            << run.err;
+        // d88put reads it: OP is held, so it cannot be read.
+        const RunResult put = RunProcess(
+            D88PutPath(), {"d88put", work.File("image.d88"), work.File("new.d88")}, cwd.Path());
+        EXPECT_EQ(put.status, 1);
+        EXPECT_EQ(put.err, "d88put: cannot read OP: it is open in another program\n");
+    }
+    EXPECT_EQ(ReadFile(cwd.File("OP")), op);
+    // NEW, held by an emulator: nothing is lost.
+    WriteFile(work.File("new.d88"), Bytes(5, 'n'));
+    {
+        const HeldFile held(work.File("new.d88"));
+        const RunResult put = RunProcess(
+            D88PutPath(), {"d88put", work.File("image.d88"), work.File("new.d88")}, cwd.Path());
+        EXPECT_EQ(put.status, 1);
+        EXPECT_NE(put.err.find(": it is open in another program; nothing was written\n"),
+                  std::string::npos)
+            << put.err;
+    }
+    EXPECT_EQ(ReadFile(work.File("new.d88")), Bytes(5, 'n'));
+}
+
 TEST(CommandTest, AHiddenConsoleNeverWaitsForEnter) {
 #ifndef _WIN32
     GTEST_SKIP() << "consoles of their own are Windows'";

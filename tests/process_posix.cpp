@@ -110,4 +110,8 @@ int LowestFreeDescriptor() {
     return copy;
 }
 
+HeldFile::HeldFile(const std::string&) {}
+
+HeldFile::~HeldFile() = default;
+
 }  // namespace d88test

@@ -155,4 +155,17 @@ int LowestFreeDescriptor() {
     return copy;
 }
 
+HeldFile::HeldFile(const std::string& path) {
+    const HANDLE held = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot hold " + path);
+    }
+    handle = held;
+}
+
+HeldFile::~HeldFile() {
+    CloseHandle(static_cast<HANDLE>(handle));
+}
+
 }  // namespace d88test

@@ -148,6 +148,19 @@ struct RunOptions {
     bool hiddenConsole = false;
 };
 
+// Holds the file open as an emulator holds its disk, sharing it with no
+// other program, while it lives (Windows only; elsewhere it holds nothing).
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    void* handle = nullptr;
+};
+
 // Whether RunOptions::fileSizeLimit works here: not on Windows.
 extern const bool kCanLimitFileSize;
 

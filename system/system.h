@@ -70,7 +70,7 @@ std::size_t FolderLength(const char* path);
 
 // The text quoted for the user's shell where it needs it, so that it can be
 // pasted back as one word: POSIX single quotes, Windows double quotes.
-// False when it does not fit `room`.
+// False when it does not fit `room`; what fits is written then, and ended.
 bool QuoteForShell(const char* text, char* quoted, std::size_t room);
 
 // Makes the stream write its bytes as they are: no CRLF on Windows.

@@ -232,12 +232,12 @@ bool QuoteForShell(const char* text, char* quoted, std::size_t room) {
     for (const char* at = text; *at != '\0'; ++at) {
         plain = plain && std::strchr(" \t&()[]{}^=;!'+,`~%<>|\"", *at) == nullptr;
     }
+    // Cut off and ended where it does not fit, as on POSIX systems.
     const std::size_t length = std::strlen(text) + (plain ? 0 : 2);
-    if (length >= room) {
-        return false;
+    if (room > 0) {
+        std::snprintf(quoted, room, plain ? "%s" : "\"%s\"", text);
     }
-    std::snprintf(quoted, room, plain ? "%s" : "\"%s\"", text);
-    return true;
+    return length < room;
 }
 
 void WriteBinary(std::FILE* stream) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ TEST(ConsoleTest, WaitsForEnterOnlyWhereAPersonCanPressIt) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ShouldWaitForEnter(c.facts), c.waits);
     }
+}
+
+TEST(ConsoleTest, AShellWordOfItsOwnWhateverTheBufferHeld) {
+    char quoted[32];
+    std::memset(quoted, 'x', sizeof quoted);
+    ASSERT_TRUE(d88system::QuoteForShell("a b", quoted, sizeof quoted));
+#ifdef _WIN32
+    EXPECT_STREQ(quoted, "\"a b\"");
+#else
+    EXPECT_STREQ(quoted, "'a b'");
+#endif
+    std::memset(quoted, 'x', sizeof quoted);
+    ASSERT_TRUE(d88system::QuoteForShell("plain.d88", quoted, sizeof quoted));
+    EXPECT_STREQ(quoted, "plain.d88");
+    std::memset(quoted, 'x', sizeof quoted);
+    EXPECT_FALSE(d88system::QuoteForShell(std::string(40, 'a').c_str(), quoted, sizeof quoted));
+    EXPECT_EQ(std::strlen(quoted), sizeof quoted - 1);
 }
 
 // What a JsonWriter wrote, as text.

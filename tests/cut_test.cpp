@@ -349,6 +349,8 @@ TEST(CutTest, NeverReplacesTheImageItself) {
         bool hardLink;
     } cases[] = {
         {"the image named OP", "OP", false},
+        {"the image named PROG", "PROG", false},
+        {"the image named MUS09", "MUS09", false},
         {"a hard link to the image named MUS03", "MUS03", true},
     };
     for (const auto& c : cases) {
@@ -479,6 +481,39 @@ TEST(CutTest, LostOutputFailsAndOneStreamReadsInOrder) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
         ExpectTheOthersWhole(cwd, "OP");
+    }
+}
+
+TEST(CutTest, SaysWhenDiskZeroHoldsNoItemsFirstSector) {
+    Disk disk = Standard2D();
+    for (const ExpectedItem& item : ExpectedPlan()) {
+        MustRemove(disk, item.sector / 16, item.sector % 16 + 1);
+    }
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(disk));
+    const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "d88cut: nothing was cut; disk 0 holds no item's first sector; d88info image.d88 "
+              "tells why\n");
+    EXPECT_EQ(cwd.List(), std::vector<std::string>{"image.d88"});
+}
+
+TEST(CutTest, ARecordR0InFrontOfTheItemsSectorsChangesNothing) {
+    Disk disk = Standard2D(true);
+    for (const int track : {2, 27, 29}) {
+        disk.tracks[track].insert(disk.tracks[track].begin(),
+                                  Record(track / 2, track % 2, 0, 1, Bytes(256, 0xAA)));
+    }
+    TempDir work;
+    WriteFile(work.File("image.d88"), BuildDisk(disk));
+    TempDir cwd;
+    const RunResult run = RunD88CutProcess({D88CutPath(), work.File("image.d88")}, cwd.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const Item& item : FullPlan()) {
+        EXPECT_EQ(ReadFile(cwd.File(item.name)), item.content) << item.name;
     }
 }
 

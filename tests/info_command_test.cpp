@@ -74,6 +74,34 @@ TEST(InfoCommandTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
               0);
 }
 
+#ifndef _WIN32
+TEST(InfoCommandTest, JapaneseAndEnglishByTheLocaleAndEnglishForAnyOther) {
+    Disk disk = Standard2D();
+    disk.name = "\x81\x41";  // "、" in Shift_JIS
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(disk));
+    const struct {
+        const char* locale;
+        const char* disk;
+    } cases[] = {
+        {"LANG=ja_JP.UTF-8",
+         "\u30C7\u30A3\u30B9\u30AF 0: \u540D\u524D \"\u3001\"\u3001\u30E1\u30C7\u30A3\u30A2 "
+         "0x00 (2D)"},
+        {"LANG=de_DE.UTF-8", "disk 0: name \"\u3001\", media 0x00 (2D)"},
+        {"LANG=fr_FR", "disk 0: name \"\\x81A\", media 0x00 (2D)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        RunOptions options;
+        options.environment = {c.locale};
+        const RunResult run =
+            RunProcess(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(Lines(run.out).at(1), c.disk);
+    }
+}
+#endif
+
 TEST(InfoCommandTest, CommandLineErrorsGiveOneLineAndStatus1) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(PlanDisk()));

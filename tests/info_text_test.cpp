@@ -408,6 +408,19 @@ TEST(InfoTextTest, SaysWhenTheFileHoldsMoreDisksThanItReads) {
     }
 }
 
+TEST(InfoTextTest, SaysWhenEveryByteReadOfAShortItemIsZero) {
+    Disk disk = Standard2D(true);
+    MustFind(disk, 27, 12).data.assign(256, 0x00);
+    MustFind(disk, 27, 13).data.assign(256, 0x00);
+    MustRemove(disk, 27, 14);
+    const RunResult run = RunInfo(BuildDisk(disk));
+    EXPECT_NE(
+        ItemLine(Lines(run.out), "MUS06")
+            .find(": cut short, 512 of 768 bytes read, the rest zeros, every byte read 0x00;"),
+        std::string::npos)
+        << run.out;
+}
+
 TEST(InfoTextTest, NamesTheMarkedSectorsOfAnItem) {
     Disk disk = Standard2D(true);
     MustFind(disk, 27, 4).status = 0xB0;

@@ -68,6 +68,9 @@ void StartAndWait(const std::string& program, const std::vector<std::string>& ar
                 _exit(127);
             }
         }
+        if (options.withoutRoot && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(127);
+        }
         // No locale of the test's own: the programs speak English and take
         // the terminal for one that is not UTF-8, unless the test says otherwise.
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG", "LANGUAGE"}) {

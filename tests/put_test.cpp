@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "d88cut/version.h"
 #include "put/run_d88put.h"
 #include "tests/test_support.h"
 
@@ -274,6 +275,79 @@ TEST(PutTest, NamesAFileThatIsNearlyAnItemsName) {
     EXPECT_EQ(none.err, lines +
                             "d88put: no item's file stands in this folder; run d88put where PROG, "
                             "OP or MUS00 to MUS09 stand\n");
+}
+
+TEST(PutTest, HelpAndVersionAnswerAndWriteNothing) {
+    TempDir cwd;
+    const RunResult help = RunProcess(D88PutPath(), {"d88put", "--help"}, cwd.Path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: d88put IMAGE NEW\nWrites NEW, a copy of the D88 image", 0), 0u)
+        << help.out;
+    EXPECT_NE(help.out.find("  --         end the options: what follows are the files, whatever "
+                            "their names\n"),
+              std::string::npos);
+    const RunResult version = RunProcess(D88PutPath(), {"d88put", "x", "--version"}, cwd.Path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "d88put " D88CUT_VERSION "\n");
+    EXPECT_TRUE(cwd.List().empty());
+}
+
+TEST(PutTest, NewThatCannotBeWrittenWholeIsNotLeftBehind) {
+    if (!kCanLimitFileSize) {
+        GTEST_SKIP() << "Windows has no limit on the size of a file a process writes";
+    }
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), Edited(CutFiles(image).at("OP")));
+    RunOptions limited;
+    limited.fileSizeLimit = 100000;
+    const RunResult put =
+        RunProcess(D88PutPath(), {"d88put", image, work.File("new.d88")}, cwd.Path(), limited);
+    EXPECT_EQ(put.status, 1);
+    EXPECT_EQ(put.out, "");
+    EXPECT_EQ(put.err, "d88put: cannot write " + work.File("new.d88") +
+                           ": File too large; nothing was written\n");
+    EXPECT_EQ(work.List(), std::vector<std::string>{"image.d88"});
+}
+
+TEST(PutTest, ASectorAcrossTheCopysBufferGoesBackWhole) {
+    // Tracks 0 and 1 take the file to just short of 1,025,024 bytes, the
+    // copy's buffer, so that PROG's first sector lies across its end.
+    Disk disk = Standard2D(true);
+    Track padding;
+    for (int r = 100; r < 115; ++r) {
+        padding.push_back(Record(0, 0, r, 7, Bytes(65535, 0x11)));
+    }
+    const std::size_t before = 0x2B0 + 15 * (16 + 65535) + 16 * 272;
+    padding.push_back(Record(0, 0, 115, 7, Bytes(1025024 - 100 - 16 - before - 16, 0x22)));
+    disk.tracks[0] = padding;
+    ExpectRoundTrip(BuildDisk(disk), {"PROG", "OP"});
+}
+
+TEST(PutTest, AnItemFileThatCannotBeReadIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file modes that keep a file from being read are POSIX systems'";
+#endif
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildDisk(Standard2D()));
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), Edited(CutFiles(image).at("OP")));
+    namespace fs = std::filesystem;
+    for (const std::string& folder : {work.Path(), cwd.Path()}) {
+        fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+    }
+    fs::permissions(cwd.File("OP"), fs::perms::none);
+    RunOptions options;
+    options.withoutRoot = true;
+    const RunResult put =
+        RunProcess(D88PutPath(), {"d88put", image, work.File("new.d88")}, cwd.Path(), options);
+    EXPECT_EQ(put.status, 1);
+    EXPECT_EQ(put.err, "d88put: cannot read OP: Permission denied\n");
+    EXPECT_FALSE(Exists(work.File("new.d88")));
 }
 
 TEST(PutTest, EachRefusalWritesNothing) {

@@ -146,6 +146,9 @@ struct RunOptions {
     // The process gets a console of its own that is hidden, as GUI front
     // ends start tools (Windows only). It must end within 20 seconds.
     bool hiddenConsole = false;
+    // The process runs without root's rights, as user and group 65534
+    // (nobody), where the test runs as root. Not on Windows.
+    bool withoutRoot = false;
 };
 
 // Holds the file open as an emulator holds its disk, sharing it with no

@@ -108,6 +108,22 @@ void SayMarked(std::FILE* out, d88words::Language language, const char* name,
     d88console::WriteLine(out, line);
 }
 
+// No line d88cut writes is longer than this, but for the paths in it.
+constexpr std::size_t kLongestLine = 200;
+
+// Characters of UTF-8 text, as a reader counts them.
+std::size_t Characters(const char* text) {
+    std::size_t count = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        count += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t Characters(const Line& line) {
+    return Characters(line.Text());
+}
+
 }  // namespace
 
 ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
@@ -155,26 +171,41 @@ void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const
         d88console::WriteLine(out, line);
         return;
     }
+    // Each item that was not cut whole, in its words: all on one line, or
+    // each on a line of its own where one line would be too long to read.
     Line items;
+    Line each[d88plan::kPlanSize];
+    std::int32_t count = 0;
     for (std::int32_t i = 0; i < plan.count; ++i) {
         const ItemOutcome& outcome = outcomes[i];
         const PlanItem& item = plan.items[i];
         if (outcome.result == ItemResult::kWhole) {
             continue;
         }
+        Line& said = each[count++];
+        if (outcome.result == ItemResult::kSkipped) {
+            said.Say(language, earlier[i] ? Word::kCutItemEarlier : Word::kCutItemSkipped,
+                     {{"name", item.name}});
+        } else {
+            said.Say(language, Word::kCutItemShort,
+                     {{"name", item.name}, {"read", outcome.read}, {"length", item.length}});
+        }
         if (items.Size() > 0) {
             items.Say(language, Word::kCutBetween);
         }
-        if (outcome.result == ItemResult::kSkipped) {
-            items.Say(language, earlier[i] ? Word::kCutItemEarlier : Word::kCutItemSkipped,
-                      {{"name", item.name}});
-        } else {
-            items.Say(language, Word::kCutItemShort,
-                      {{"name", item.name}, {"read", outcome.read}, {"length", item.length}});
-        }
+        items.Add(said.Text(), said.Size());
     }
     line.Say(language, Word::kCutNotWhole, {{"items", items.Text()}, {"path", word.Text()}});
-    d88console::WriteLine(out, line);
+    if (Characters(line) - Characters(word.Text()) <= kLongestLine) {
+        d88console::WriteLine(out, line);
+        return;
+    }
+    Line head;
+    d88console::WriteLine(out, head.Say(language, Word::kCutNotWholeHead, {{"path", word.Text()}}));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Line indented;
+        d88console::WriteLine(out, indented.Add("  ").Add(each[i].Text(), each[i].Size()));
+    }
 }
 
 }  // namespace d88cut

@@ -49,85 +49,118 @@ public:
     d88words::Language language;
 };
 
-// Writes "(" before a record's first part and `between` before each later
+// Adds "(" before a record's first part and `between` before each later
 // one, and ")" once the record is done, if it had any.
 class Parts {
 public:
-    explicit Parts(TextOut& to) : out(to) {}
-    void Next(const char* between) { out.Put(count++ == 0 ? "(" : between); }
+    explicit Parts(d88words::Line& to) : line(to) {}
+    void Next(const char* between) { line.Add(count++ == 0 ? "(" : between); }
     void Close() {
         if (count > 0) {
-            out.Put(')');
+            line.Add(")");
         }
     }
 
 private:
-    TextOut& out;
+    d88words::Line& line;
     int count = 0;
 };
 
 // The record's R, then in parentheses its own C, H and N where they are not
 // the track's, and its marks after commas.
-void SayRecord(Writer& say, const TrackInfo& track, const RecordInfo& record) {
-    TextOut& out = say.out;
-    out.Printf(" %d", record.r);
-    Parts parts(out);
+void SayRecord(d88words::Line& line, d88words::Language language, const TrackInfo& track,
+               const RecordInfo& record) {
+    char number[16];
+    std::snprintf(number, sizeof number, " %d", record.r);
+    line.Add(number);
+    Parts parts(line);
     RecordMark marks[kMaxRecordMarks];
     const int count = MarksOf(record, marks);
     int i = 0;
     for (; i < count && marks[i].word == Word::kMarkForeignId; ++i) {
         parts.Next(" ");
-        say.Mark(marks[i], record);
+        SayMark(line, language, marks[i], record);
     }
     if (!track.sizeCodesAgree) {
         parts.Next(" ");
-        out.Printf("N %d", record.n);
+        std::snprintf(number, sizeof number, "N %d", record.n);
+        line.Add(number);
     }
     for (; i < count; ++i) {
         parts.Next(", ");
-        say.Mark(marks[i], record);
+        SayMark(line, language, marks[i], record);
     }
     parts.Close();
 }
+
+// Characters of UTF-8 text, as a reader counts them.
+std::size_t Characters(const char* text, std::size_t size) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+// No line of the report is longer than this; a track's records go on
+// below, indented.
+constexpr std::size_t kLongestLine = 200;
+constexpr char kGoOn[] = "\n       ";
 
 // C and H are given once when every record agrees with the track index, N
 // once when all agree. A sector count that disagrees with the records
 // listed follows the number of records.
 void SayTrack(Writer& say, const TrackInfo& track) {
-    TextOut& out = say.out;
+    const d88words::Language language = say.language;
     char index[8];
     std::snprintf(index, sizeof index, "%3d", static_cast<int>(track.index));
-    out.Put("  ");
+    d88words::Line head;
+    head.Add("  ");
     if (track.unformatted) {
-        say.Say(Word::kTrackUnformatted, {{"index", index}});
-        out.Put('\n');
+        head.Say(language, Word::kTrackUnformatted, {{"index", index}});
+        say.out.Write(head.Text(), head.Size());
+        say.out.Put('\n');
         return;
     }
     const long count = static_cast<long>(track.records.size());
     const std::string records = track.cutOff
                                     ? say.Words(Word::kCountOverRecords, {{"n", count}})
                                     : say.Count(count, Word::kCountRecord, Word::kCountRecords);
-    say.Say(Word::kReportTrack, {{"index", index}, {"records", records.c_str()}});
+    head.Say(language, Word::kReportTrack, {{"index", index}, {"records", records.c_str()}});
     if (track.countsDisagree) {
         if (track.lowestCount == track.highestCount) {
-            say.Say(Word::kTrackSectorCount, {{"n", track.lowestCount}});
+            head.Say(language, Word::kTrackSectorCount, {{"n", track.lowestCount}});
         } else {
-            say.Say(Word::kTrackSectorCounts,
-                    {{"lowest", track.lowestCount}, {"highest", track.highestCount}});
+            head.Say(language, Word::kTrackSectorCounts,
+                     {{"lowest", track.lowestCount}, {"highest", track.highestCount}});
         }
     }
+    char part[48];
     if (track.idsAgree) {
-        out.Printf(", C %d H %d", static_cast<int>(track.index / 2),
-                   static_cast<int>(track.index % 2));
+        std::snprintf(part, sizeof part, ", C %d H %d", static_cast<int>(track.index / 2),
+                      static_cast<int>(track.index % 2));
+        head.Add(part);
     }
     if (track.sizeCodesAgree) {
-        out.Printf(", N %d", track.records.front().n);
+        std::snprintf(part, sizeof part, ", N %d", track.records.front().n);
+        head.Add(part);
     }
-    out.Put(", R");
+    head.Add(", R");
+    say.out.Write(head.Text(), head.Size());
+    std::size_t used = Characters(head.Text(), head.Size());
     for (const RecordInfo& record : track.records) {
-        SayRecord(say, track, record);
+        d88words::Line words;
+        SayRecord(words, language, track, record);
+        const std::size_t size = Characters(words.Text(), words.Size());
+        // Room is kept for " ..." after the last.
+        if (used + size + 4 > kLongestLine) {
+            say.out.Put(kGoOn);
+            used = sizeof kGoOn - 2;
+        }
+        say.out.Write(words.Text(), words.Size());
+        used += size;
     }
-    out.Put(track.cutOff ? " ...\n" : "\n");
+    say.out.Put(track.cutOff ? " ...\n" : "\n");
 }
 
 void SayDisk(Writer& say, const DiskInfo& disk, const TextOptions& options) {

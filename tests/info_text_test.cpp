@@ -109,7 +109,7 @@ TEST(InfoTextTest, MarksRecordsThatDisagreeWithTheirTrack) {
     for (int r = 1; r <= 256; ++r) {
         longest += " " + std::to_string(r % 256);
     }
-    EXPECT_TRUE(HasLine(lines, longest + " ...")) << run.out;
+    EXPECT_TRUE(HasLine(Unwrapped(lines), longest + " ...")) << run.out;
 }
 
 TEST(InfoTextTest, ListsATrackOfExactlyTheLongestListWhole) {
@@ -123,7 +123,7 @@ TEST(InfoTextTest, ListsATrackOfExactlyTheLongestListWhole) {
     for (int r = 0; r < kMaxListedRecords; ++r) {
         whole += " " + std::to_string(r);
     }
-    EXPECT_TRUE(HasLine(Lines(run.out), whole)) << run.out;
+    EXPECT_TRUE(HasLine(Unwrapped(Lines(run.out)), whole)) << run.out;
 }
 
 TEST(InfoTextTest, MarksWhatIsOddAboutARecord) {

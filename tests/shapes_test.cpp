@@ -71,9 +71,11 @@ std::vector<Shape> Shapes() {
           "32768 bytes read, the rest zeros; track 3 is not in the image; 48 later sectors of "
           "PROG are on the disk",
           "d88put can put back: MUS08, MUS09"},
-         "d88cut: not every item was cut whole: PROG cut short (4096 of 32768 bytes read, the rest "
-         "zeros), OP skipped, MUS00 skipped, MUS01 skipped, MUS02 skipped, MUS03 skipped, MUS04 "
-         "skipped, MUS05 skipped, MUS06 skipped, MUS07 skipped; d88info IMAGE tells why\n",
+         // Too long for one line: each item on a line of its own.
+         "d88cut: not every item was cut whole; d88info IMAGE tells why:\n"
+         "  PROG cut short (4096 of 32768 bytes read, the rest zeros)\n  OP skipped\n"
+         "  MUS00 skipped\n  MUS01 skipped\n  MUS02 skipped\n  MUS03 skipped\n"
+         "  MUS04 skipped\n  MUS05 skipped\n  MUS06 skipped\n  MUS07 skipped\n",
          3},
         {"cut off inside track 2",
          CutOffInsideTrack2(),

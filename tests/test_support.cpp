@@ -115,6 +115,18 @@ std::string NotWholeLine(const std::string& image, const std::string& items) {
     return "d88cut: not every item was cut whole: " + items + "; d88info " + image + " tells why\n";
 }
 
+std::vector<std::string> Unwrapped(const std::vector<std::string>& lines) {
+    std::vector<std::string> joined;
+    for (const std::string& line : lines) {
+        if (!joined.empty() && line.rfind("        ", 0) == 0 && line.rfind("         ", 0) != 0) {
+            joined.back() += line.substr(7);
+        } else {
+            joined.push_back(line);
+        }
+    }
+    return joined;
+}
+
 bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
@@ -218,6 +230,27 @@ std::string UnfilledPlaceholder(const std::string& text) {
     return "";
 }
 
+// The first line of the text longer than 200 characters once the paths the
+// run was given are taken out of it, or "". Characters, not bytes: a
+// Japanese line is measured as it reads.
+std::string OverlongLine(const std::string& text, const std::vector<std::string>& argv) {
+    for (const std::string& line : Lines(text)) {
+        std::string rest = line;
+        for (std::size_t i = 1; i < argv.size(); ++i) {
+            for (std::size_t at = rest.find(argv[i]); !argv[i].empty() && at != std::string::npos;
+                 at = rest.find(argv[i])) {
+                rest.erase(at, argv[i].size());
+            }
+        }
+        const std::size_t characters = static_cast<std::size_t>(
+            std::count_if(rest.begin(), rest.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+        if (characters > 200) {
+            return line;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& argv,
@@ -239,6 +272,11 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     // No run of any test may show words whose placeholder was not filled.
     EXPECT_EQ(UnfilledPlaceholder(result.out), "") << result.out;
     EXPECT_EQ(UnfilledPlaceholder(result.err), "") << result.err;
+    // Nor a line too long to read, JSON aside.
+    if (std::find(argv.begin(), argv.end(), "--json") == argv.end()) {
+        EXPECT_EQ(OverlongLine(result.out, argv), "");
+    }
+    EXPECT_EQ(OverlongLine(result.err, argv), "");
     return result;
 }
 

@@ -201,6 +201,10 @@ void StartAndWait(const std::string& program, const std::vector<std::string>& ar
 bool HasLine(const std::vector<std::string>& lines, const std::string& wanted);
 std::string ItemLine(const std::vector<std::string>& lines, const std::string& name);
 
+// The lines with a long track line joined again: a track's records that go
+// on below it, on lines indented by seven spaces, are put back after it.
+std::vector<std::string> Unwrapped(const std::vector<std::string>& lines);
+
 // d88info on these bytes as a file, in the C locale unless told otherwise.
 RunResult RunInfo(const Bytes& image, const std::string& locale = "C");
 

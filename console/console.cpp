@@ -112,7 +112,7 @@ int RunProgram(int argc, char* argv[], const Program& program, RunBody body) {
 void Output::Flush() {
     errno = 0;
     if (std::fflush(stream) != 0 && firstError == 0) {
-        firstError = d88system::WriteFailure(errno);
+        firstError = d88system::WriteFailure(errno, stream);
     }
 }
 
@@ -124,7 +124,7 @@ bool Output::Finish() {
     if (flushed && std::ferror(stream) == 0) {
         return true;
     }
-    const int error = firstError != 0 ? firstError : d88system::WriteFailure(errno);
+    const int error = firstError != 0 ? firstError : d88system::WriteFailure(errno, stream);
     // A reader that has gone, as head does, wanted no more: nothing to say.
     if (!d88system::IsClosedPipe(error)) {
         d88words::Line said;

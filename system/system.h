@@ -88,10 +88,10 @@ std::FILE* OpenToRead(const char* path);
 // ending the process: a program that writes files then writes them all.
 void KeepGoingWhenTheReaderGoes();
 
-// Why a write or flush of a stream failed just now, given its errno: that
-// errno, or EPIPE where the system says the reader has gone, or EIO when
-// neither says. Call it before any other call that may fail.
-int WriteFailure(int error);
+// Why a write or flush of the stream failed, given its errno: EPIPE where
+// the stream is a pipe whose reader has gone, else that errno, or EIO when
+// there is none.
+int WriteFailure(int error, std::FILE* stream);
 
 // This process's ID, to make a name no other process uses.
 long ProcessId();

@@ -184,7 +184,7 @@ void KeepGoingWhenTheReaderGoes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-int WriteFailure(int error) {
+int WriteFailure(int error, std::FILE*) {
     return error != 0 ? error : EIO;
 }
 

@@ -263,12 +263,19 @@ std::FILE* OpenToRead(const char* path) {
 
 void KeepGoingWhenTheReaderGoes() {}
 
-int WriteFailure(int error) {
+int WriteFailure(int error, std::FILE* stream) {
     // The C runtime may fail a write to a pipe whose reader has gone without
-    // an errno, or with EINVAL; the system's own error tells.
-    const DWORD last = GetLastError();
-    if (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE) {
-        return EPIPE;
+    // an errno, or with EINVAL, and by then the system's last error may tell
+    // of another call: a write of nothing to the pipe asks it anew.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE) {
+        DWORD written = 0;
+        if (WriteFile(handle, "", 0, &written, nullptr) == 0) {
+            const DWORD last = GetLastError();
+            if (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE) {
+                return EPIPE;
+            }
+        }
     }
     return error != 0 ? error : EIO;
 }

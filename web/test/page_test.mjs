@@ -286,6 +286,11 @@ for (const name of [
     await checkImage(english.page, name);
     if (name === 'damaged.d88') {
       await english.page.screenshot({path: path.join(folder, 'damaged-en.png')});
+      // OP is cut whole from a sector of deleted data: its row says so.
+      assert.match(
+        await english.page.textContent('#items'),
+        /cut whole; 1 of its sectors is marked, so its bytes may not be what was written/,
+      );
     }
   });
 }

@@ -161,7 +161,8 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
 
 private:
-    void* handle = nullptr;
+    // Only Windows holds a file.
+    [[maybe_unused]] void* handle = nullptr;
 };
 
 // Whether RunOptions::fileSizeLimit works here: not on Windows.

@@ -85,11 +85,11 @@ export async function run(args, image, language = 'en', files = [], after = []) 
   return {status, output: new Uint8Array(output), files: written};
 }
 
-// The programs' word table, as `words` prints it.
 // What a program printed, as text: the page runs the programs in UTF-8
 // locales only.
 export const decodeOutput = (bytes) => new TextDecoder('utf-8').decode(bytes);
 
+// The programs' word table, as `words` prints it.
 export async function loadWords() {
   const {status, output} = await run(['words'], null);
   if (status !== 0) {

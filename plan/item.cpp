@@ -102,16 +102,15 @@ std::int32_t MarkedSectors(d88image::D88Image& image, const PlanItem& item,
             listedTrack = at.track;
             count = ListTrack(image, at.track, headers, kListRoom);
         }
-        // The record a read takes is the first with the ID; one that lies
-        // past the next track's start is not listed, so it is asked alone.
+        // The record a read takes is the first with the ID. One that lies
+        // past the next track's start, where only a hostile image puts it,
+        // is not listed and not told: asking for it alone would walk the
+        // whole file for each such sector.
         const std::uint8_t* record = FindRecord(headers, count, at, false);
-        d88image::SectorHeader header = {};
-        std::int64_t offset = 0;
-        if (record != nullptr) {
-            header = d88image::DecodeSectorHeader(record);
-        } else if (!image.FindSector(at, &offset, &header)) {
+        if (record == nullptr) {
             continue;
         }
+        const d88image::SectorHeader header = d88image::DecodeSectorHeader(record);
         if (header.status != 0 || header.deleted != 0) {
             if (marked < room) {
                 marks[marked] = {at, header.status, header.deleted};

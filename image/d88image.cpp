@@ -277,7 +277,8 @@ void D88Image::WalkTrack(std::int32_t track, Walk mode, Visit visit) {
 }
 
 void D88Image::ReadTrackRun(const SectorAddress& first, std::int32_t count, std::uint8_t* buffer,
-                            std::int32_t chunk, std::int32_t room, std::int32_t* got) {
+                            std::int32_t chunk, std::int32_t room, std::int32_t* got,
+                            SectorHeader* headers) {
     for (std::int32_t k = 0; k < count; ++k) {
         got[k] = -1;
     }
@@ -300,6 +301,9 @@ void D88Image::ReadTrackRun(const SectorAddress& first, std::int32_t count, std:
         // A truncated file gives what arrived, never more.
         got[k] = static_cast<std::int32_t>(
             std::fread(buffer + at, 1, static_cast<std::size_t>(amount), file));
+        if (headers != nullptr) {
+            headers[k] = header;
+        }
         return --missing == 0 ? -1 : got[k];
     });
 }
@@ -311,7 +315,7 @@ std::int32_t D88Image::ReadSector(std::int32_t track, std::int32_t c, std::int32
         return 0;
     }
     std::int32_t got = -1;
-    ReadTrackRun({track, c, h, r, n}, 1, buffer, maxLength, maxLength, &got);
+    ReadTrackRun({track, c, h, r, n}, 1, buffer, maxLength, maxLength, &got, nullptr);
     return got > 0 ? got : 0;
 }
 
@@ -336,6 +340,12 @@ bool D88Image::FindSector(const SectorAddress& at, std::int64_t* dataOffset, Sec
 std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int32_t h,
                                    std::int32_t r, std::int32_t n, std::uint8_t* buffer,
                                    std::int32_t length) {
+    return ReadSectors(track, c, h, r, n, buffer, length, nullptr, nullptr);
+}
+
+std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int32_t h,
+                                   std::int32_t r, std::int32_t n, std::uint8_t* buffer,
+                                   std::int32_t length, SectorSeen seen, void* context) {
     if (length <= 0 || n < 0 || n > kMaxSizeCode) {
         return 0;
     }
@@ -353,13 +363,17 @@ std::int32_t D88Image::ReadSectors(std::int32_t track, std::int32_t c, std::int3
         const std::int32_t count = static_cast<std::int32_t>(
             std::min({left, onTrack, static_cast<std::int64_t>(kMaxRecordsPerWalk)}));
         std::int32_t got[kMaxRecordsPerWalk];
-        ReadTrackRun(at, count, buffer + total, chunk, length - total, got);
+        SectorHeader headers[kMaxRecordsPerWalk];
+        ReadTrackRun(at, count, buffer + total, chunk, length - total, got, headers);
         // A sector that was found has C, H, R within 0 to 255 and a track
         // below 164, so stepping past it cannot overflow.
         for (std::int32_t k = 0; k < count; ++k) {
             const std::int32_t wanted = length - total < chunk ? length - total : chunk;
             if (got[k] < wanted) {
                 return total;
+            }
+            if (seen != nullptr) {
+                seen(context, total / chunk, headers[k]);
             }
             total += wanted;
             at = NextSector(at);

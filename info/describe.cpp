@@ -231,12 +231,12 @@ ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
         if (d88plan::FitsCutBuffer(item.item.skip, item.item.length)) {
             buffer.resize(static_cast<std::size_t>(item.item.skip + item.item.length));
         }
-        item.outcome = d88plan::ReadItem(image, item.item, buffer.data(),
-                                         static_cast<std::int32_t>(buffer.size()));
         item.sectors = d88plan::ItemSectorList(item.item);
+        item.marked.resize(item.sectors.size());
+        item.outcome = d88plan::ReadItem(
+            image, item.item, buffer.data(), static_cast<std::int32_t>(buffer.size()),
+            item.marked.data(), static_cast<std::int32_t>(item.marked.size()));
         item.marked.resize(static_cast<std::size_t>(item.outcome.marked));
-        d88plan::MarkedSectors(image, item.item, item.outcome, item.marked.data(),
-                               item.outcome.marked);
         info.items.push_back(item);
     }
     return info;

@@ -86,43 +86,33 @@ std::int32_t CountLaterPresent(d88image::D88Image& image, const PlanItem& item, 
     return present;
 }
 
-}  // namespace
+// Counts the marked sectors a read takes, as the reader hands them over.
+struct MarkTally {
+    const PlanItem& item;
+    ItemOutcome& outcome;
+    MarkedSector* marks;
+    std::int32_t room;
+};
 
-std::int32_t MarkedSectors(d88image::D88Image& image, const PlanItem& item,
-                           const ItemOutcome& outcome, MarkedSector* marks, std::int32_t room) {
-    const std::int32_t chunk = d88image::SectorLength(item.n);
-    const std::int32_t read = outcome.got / chunk + (outcome.got % chunk != 0 ? 1 : 0);
-    std::uint8_t headers[kHeader * kListRoom];
-    std::int32_t listedTrack = -1;
-    std::int32_t count = 0;
-    std::int32_t marked = 0;
-    for (std::int32_t i = 0; i < read; ++i) {
-        const d88image::SectorAddress at = SectorOf(item, i);
-        if (at.track != listedTrack) {
-            listedTrack = at.track;
-            count = ListTrack(image, at.track, headers, kListRoom);
-        }
-        // The record a read takes is the first with the ID. One that lies
-        // past the next track's start, where only a hostile image puts it,
-        // is not listed and not told: asking for it alone would walk the
-        // whole file for each such sector.
-        const std::uint8_t* record = FindRecord(headers, count, at, false);
-        if (record == nullptr) {
-            continue;
-        }
-        const d88image::SectorHeader header = d88image::DecodeSectorHeader(record);
-        if (header.status != 0 || header.deleted != 0) {
-            if (marked < room) {
-                marks[marked] = {at, header.status, header.deleted};
-            }
-            ++marked;
-        }
+void TallyMark(void* context, std::int32_t index, const d88image::SectorHeader& header) {
+    MarkTally& tally = *static_cast<MarkTally*>(context);
+    if (header.status == 0 && header.deleted == 0) {
+        return;
     }
-    return marked;
+    const MarkedSector marked = {SectorOf(tally.item, index), header.status, header.deleted};
+    if (tally.outcome.marked == 0) {
+        tally.outcome.firstMarked = marked;
+    }
+    if (tally.outcome.marked < tally.room) {
+        tally.marks[tally.outcome.marked] = marked;
+    }
+    ++tally.outcome.marked;
 }
 
+}  // namespace
+
 ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
-                     std::int32_t size) {
+                     std::int32_t size, MarkedSector* marks, std::int32_t room) {
     ItemOutcome outcome;
     const std::int32_t sectors = ItemSectors(item, 0, &outcome.first, 1);
     if (sectors == 0 || size < item.skip + item.length) {
@@ -134,11 +124,11 @@ ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8
     outcome.last = SectorOf(item, sectors - 1);
     const std::int32_t chunk = d88image::SectorLength(item.n);
 
-    outcome.got =
-        image.ReadSectors(item.track, item.c, item.h, item.r, item.n, buffer, outcome.wanted);
+    MarkTally tally = {item, outcome, marks, marks != nullptr ? room : 0};
+    outcome.got = image.ReadSectors(item.track, item.c, item.h, item.r, item.n, buffer,
+                                    outcome.wanted, TallyMark, &tally);
     outcome.read = outcome.got > item.skip ? outcome.got - item.skip : 0;
     outcome.everyByte = EveryByte(buffer + item.skip, outcome.read);
-    outcome.marked = MarkedSectors(image, item, outcome, &outcome.firstMarked, 1);
     if (outcome.got == outcome.wanted) {
         outcome.result = ItemResult::kWhole;
         return outcome;

@@ -65,11 +65,6 @@ struct ItemOutcome {
     MarkedSector firstMarked = {};
 };
 
-// The marked sectors among those the outcome read, in reading order: writes
-// at most `room` of them to `marks` and returns how many there are.
-std::int32_t MarkedSectors(d88image::D88Image& image, const PlanItem& item,
-                           const ItemOutcome& outcome, MarkedSector* marks, std::int32_t room);
-
 // Whether d88put can put the item back: the same read gives every byte,
 // so every sector it writes is one d88cut reads whole.
 inline bool CanPut(const ItemOutcome& outcome) {
@@ -81,7 +76,9 @@ inline bool CanPut(const ItemOutcome& outcome) {
 // not read of skip + length with zeros. Nothing is written to the buffer
 // when the outcome is kCannotHold, or when size is smaller than skip +
 // length, which counts as kCannotHold too.
+// The marked sectors that the read takes are counted in the outcome, and
+// the first `room` of them, in reading order, written to `marks`.
 ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
-                     std::int32_t size);
+                     std::int32_t size, MarkedSector* marks = nullptr, std::int32_t room = 0);
 
 }  // namespace d88plan

@@ -186,6 +186,13 @@ public:
     // bytes of whole chunks read before the first missing or short sector.
     std::int32_t ReadSectors(std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
                              std::int32_t n, std::uint8_t* buffer, std::int32_t length);
+    // The same, calling seen(context, index, header) for each sector the run
+    // takes, in run order from index 0, with its record's header: a reader
+    // of the run learns the records' marks without a walk of its own.
+    using SectorSeen = void (*)(void* context, std::int32_t index, const SectorHeader& header);
+    std::int32_t ReadSectors(std::int32_t track, std::int32_t c, std::int32_t h, std::int32_t r,
+                             std::int32_t n, std::uint8_t* buffer, std::int32_t length,
+                             SectorSeen seen, void* context);
     // Copies the file's bytes from `offset` on, as many as fit `size`, for a
     // program that copies the image. Returns how many were copied, fewer
     // only at the end of the file; -1, with errno, when no file is open or
@@ -222,8 +229,10 @@ private:
     // of each ID from `first` to R + count - 1 (C, H, N as in `first`). Sector
     // k's data goes to buffer + k * chunk, at most chunk bytes and never past
     // `room`; got[k] is the number of bytes copied, or -1 when not found.
+    // With `headers`, headers[k] is the header of the record found for k.
     void ReadTrackRun(const SectorAddress& first, std::int32_t count, std::uint8_t* buffer,
-                      std::int32_t chunk, std::int32_t room, std::int32_t* got);
+                      std::int32_t chunk, std::int32_t room, std::int32_t* got,
+                      SectorHeader* headers);
     bool ReadAt(std::int64_t offset, std::uint8_t* bytes, std::int32_t count);
 
     std::FILE* file;

@@ -50,13 +50,13 @@ const wasm = [...page.matchAll(/data:application\/octet-stream;base64,([A-Za-z0-
 const script = fs.readFileSync(options['page-script'], 'latin1');
 const scriptStart = page.indexOf('<script');
 const scriptEnd = page.lastIndexOf('</script>') + '</script>'.length;
-const glue = scriptEnd - scriptStart - wasm.length - script.length;
+const javascript = scriptEnd - scriptStart - wasm.length;
 console.log(`page: ${kb(page.length)} (${page.length} bytes)`);
 console.log(
   `  WebAssembly: ${kb(wasm.length)} as base64, ${kb(Buffer.from(wasm, 'base64').length)} binary`,
 );
-console.log(`  Emscripten's JavaScript: ${kb(glue)}`);
-console.log(`  the page's script: ${kb(script.length)}`);
+console.log(`  JavaScript, Emscripten's and the page's, minified: ${kb(javascript)}`);
+console.log(`  the page's script before it is minified: ${kb(script.length)}`);
 console.log(`  HTML and CSS: ${kb(page.length - (scriptEnd - scriptStart))}`);
 
 const context = await launchChromium(options.browser, folder);

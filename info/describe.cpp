@@ -27,8 +27,9 @@ RecordInfo ToRecord(const std::uint8_t* bytes, std::int32_t track) {
     record.density = header.density;
     record.deletedMark = header.deleted;
     record.status = header.status;
-    record.error = record.status != 0 && record.status != d88image::kStatusDeletedData;
-    record.deleted = record.deletedMark != 0 || record.status == d88image::kStatusDeletedData;
+    const d88plan::RecordMarks marks = d88plan::JudgeMarks(record.status, record.deletedMark);
+    record.error = marks.error;
+    record.deleted = marks.deleted;
     record.fm = record.density != 0;
     record.foreignId = record.c != track / 2 || record.h != track % 2;
     record.oddSize = record.n > kLargestRealSizeCode ||
@@ -167,9 +168,8 @@ int MarksOf(const RecordInfo& record, RecordMark (&marks)[kMaxRecordMarks]) {
                           record.status};
     }
     // Deleted data said by the status and by the mark is said once.
-    const bool saidByStatus = record.status == d88image::kStatusDeletedData &&
-                              record.deletedMark == d88image::kDeletedData;
-    if (record.deletedMark != 0 && !saidByStatus) {
+    if (record.deletedMark != 0 &&
+        !d88plan::JudgeMarks(record.status, record.deletedMark).markRepeatsStatus) {
         marks[count++] = {"deleted",
                           record.deletedMark == d88image::kDeletedData ? Word::kMarkDeleted
                                                                        : Word::kMarkOtherDeleted,

@@ -290,11 +290,12 @@ void PutItem(JsonWriter& json, Language language, const ItemInfo& item) {
         PutAddress(json, "sector", sector.at);
         json.Number("status", sector.status);
         json.Number("deleted", sector.deleted);
+        const d88plan::RecordMarks marks = d88plan::JudgeMarks(sector.status, sector.deleted);
         json.BeginArray("marks");
-        if (sector.status != 0 && sector.status != d88image::kStatusDeletedData) {
+        if (marks.error) {
             json.String(nullptr, "error");
         }
-        if (sector.status == d88image::kStatusDeletedData || sector.deleted != 0) {
+        if (marks.deleted) {
             json.String(nullptr, "deleted");
         }
         json.EndArray();

@@ -111,6 +111,12 @@ void TallyMark(void* context, std::int32_t index, const d88image::SectorHeader& 
 
 }  // namespace
 
+RecordMarks JudgeMarks(std::uint8_t status, std::uint8_t deleted) {
+    const bool deletedStatus = status == d88image::kStatusDeletedData;
+    return {status != 0 && !deletedStatus, deleted != 0 || deletedStatus,
+            deletedStatus && deleted == d88image::kDeletedData};
+}
+
 ItemOutcome ReadItem(d88image::D88Image& image, const PlanItem& item, std::uint8_t* buffer,
                      std::int32_t size, MarkedSector* marks, std::int32_t room) {
     ItemOutcome outcome;

@@ -35,6 +35,17 @@ struct MarkedSector {
     std::uint8_t deleted;
 };
 
+// What a record's status byte and deleted-data mark say, judged once for
+// every report of them: an error (a status other than 0 and deleted data),
+// deleted data (said by either), and whether the mark only repeats the
+// deleted data that the status says.
+struct RecordMarks {
+    bool error;
+    bool deleted;
+    bool markRepeatsStatus;
+};
+RecordMarks JudgeMarks(std::uint8_t status, std::uint8_t deleted);
+
 struct ItemOutcome {
     ItemResult result = ItemResult::kSkipped;
     // skip + length, and how many of them were read from the disk.

@@ -91,9 +91,7 @@ void SaySectorMarks(d88words::Line& line, d88words::Language language, const Mar
                  asObject ? ObjectWordOfStatus(sector.status) : WordOfStatus(sector.status),
                  {{"value", value}});
     }
-    const bool saidByStatus =
-        sector.status == d88image::kStatusDeletedData && sector.deleted == d88image::kDeletedData;
-    if (sector.deleted == 0 || saidByStatus) {
+    if (sector.deleted == 0 || JudgeMarks(sector.status, sector.deleted).markRepeatsStatus) {
         return;
     }
     if (sector.status != 0) {

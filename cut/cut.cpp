@@ -1,6 +1,7 @@
 #include "cut/cut.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/console.h"
 #include "plan/disk.h"
@@ -108,22 +109,6 @@ void SayMarked(std::FILE* out, d88words::Language language, const char* name,
     d88console::WriteLine(out, line);
 }
 
-// No line d88cut writes is longer than this, but for the paths in it.
-constexpr std::size_t kLongestLine = 200;
-
-// Characters of UTF-8 text, as a reader counts them.
-std::size_t Characters(const char* text) {
-    std::size_t count = 0;
-    for (const char* at = text; *at != '\0'; ++at) {
-        count += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
-
-std::size_t Characters(const Line& line) {
-    return Characters(line.Text());
-}
-
 }  // namespace
 
 ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
@@ -196,7 +181,9 @@ void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const
         items.Add(said.Text(), said.Size());
     }
     line.Say(language, Word::kCutNotWhole, {{"items", items.Text()}, {"path", word.Text()}});
-    if (Characters(line) - Characters(word.Text()) <= kLongestLine) {
+    const std::size_t characters = d88words::CountCharacters(line.Text(), line.Size()) -
+                                   d88words::CountCharacters(word.Text(), std::strlen(word.Text()));
+    if (characters <= d88words::kLongestLine) {
         d88console::WriteLine(out, line);
         return;
     }

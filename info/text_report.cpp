@@ -93,18 +93,8 @@ void SayRecord(d88words::Line& line, d88words::Language language, const TrackInf
     parts.Close();
 }
 
-// Characters of UTF-8 text, as a reader counts them.
-std::size_t Characters(const char* text, std::size_t size) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
-
-// No line of the report is longer than this; a track's records go on
-// below, indented.
-constexpr std::size_t kLongestLine = 200;
+// Where a track's records go on below its line, so that no line is longer
+// than d88words::kLongestLine.
 constexpr char kGoOn[] = "\n       ";
 
 // C and H are given once when every record agrees with the track index, N
@@ -147,13 +137,13 @@ void SayTrack(Writer& say, const TrackInfo& track) {
     }
     head.Add(", R");
     say.out.Write(head.Text(), head.Size());
-    std::size_t used = Characters(head.Text(), head.Size());
+    std::size_t used = d88words::CountCharacters(head.Text(), head.Size());
     for (const RecordInfo& record : track.records) {
         d88words::Line words;
         SayRecord(words, language, track, record);
-        const std::size_t size = Characters(words.Text(), words.Size());
+        const std::size_t size = d88words::CountCharacters(words.Text(), words.Size());
         // Room is kept for " ..." after the last.
-        if (used + size + 4 > kLongestLine) {
+        if (used + size + 4 > d88words::kLongestLine) {
             say.out.Put(kGoOn);
             used = sizeof kGoOn - 2;
         }

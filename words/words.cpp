@@ -93,6 +93,14 @@ std::size_t FormatNumber(long long number, char (&digits)[24]) {
     return size;
 }
 
+std::size_t CountCharacters(const char* text, std::size_t size) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
 Line& Line::Say(Language language, Word word, std::initializer_list<Arg> args) {
     Compose(language, word, args,
             [this](const char* bytes, std::size_t count) { Add(bytes, count); });

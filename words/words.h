@@ -60,6 +60,13 @@ void Compose(Language language, Word word, std::initializer_list<Arg> args, Put 
         &put);
 }
 
+// No line the programs write for people is longer than this many
+// characters, but for the paths in it.
+constexpr std::size_t kLongestLine = 200;
+
+// Characters of UTF-8 text, as a reader counts them.
+std::size_t CountCharacters(const char* text, std::size_t size);
+
 // A line that is built up in place, for the programs' messages; what does
 // not fit is cut off, never written past the end.
 class Line {

@@ -76,8 +76,9 @@ d88words::Line UsageLine(const char* program, const char* operands) {
 
 }  // namespace
 
-int AnswerInsteadOfRunning(const CommandLine& line, const Program& program) {
-    Output output(program.name, UserLanguage());
+int AnswerInsteadOfRunning(const CommandLine& line, const Program& program,
+                           d88words::Language language) {
+    Output output(program.name, language);
     switch (line.action) {
         case Action::kHelp:
             WriteLine(stdout, UsageLine(line.program, program.operands));
@@ -101,7 +102,7 @@ int RunProgram(int argc, char* argv[], const Program& program, RunBody body) {
     const CommandLine line = ReadCommandLine(argc, argv, program);
     const d88words::Language language = UserLanguage();
     bool wroteFiles = false;
-    int status = AnswerInsteadOfRunning(line, program);
+    int status = AnswerInsteadOfRunning(line, program, language);
     if (status < 0) {
         status = body(line, language, wroteFiles);
     }

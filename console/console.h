@@ -78,7 +78,8 @@ private:
 // help on standard output, for kVersion its name and version, for kUsage
 // the usage line on standard error. Returns the exit status, or -1 for
 // kRun, which is left to the program.
-int AnswerInsteadOfRunning(const CommandLine& line, const Program& program);
+int AnswerInsteadOfRunning(const CommandLine& line, const Program& program,
+                           d88words::Language language);
 
 // What a program does once its command line asks it to run; sets
 // `wroteFiles` when it wrote files. Returns the exit status.

@@ -52,7 +52,8 @@ bool WriteItem(std::FILE* stream, void* context) {
 // the items' sectors, and what it does hold; or none of their first ones.
 void SayNothingCut(Line& line, d88words::Language language, const char* image, const char* path,
                    const ItemOutcome* outcomes, std::int32_t count) {
-    const d88plan::Verdict verdict = d88plan::JudgeImage(g_image, d88system::StatusOf(image).size);
+    const std::int64_t fileSize = d88system::StatusOf(image).size;
+    const d88plan::Verdict verdict = d88plan::JudgeImage(g_image, fileSize);
     if (verdict != d88plan::Verdict::kNone) {
         line.Say(
             language, Word::kCutNotD88,
@@ -63,7 +64,7 @@ void SayNothingCut(Line& line, d88words::Language language, const char* image, c
     for (std::int32_t i = 0; i < count; ++i) {
         anyHeld = anyHeld || outcomes[i].laterPresent > 0;
     }
-    if (d88plan::IsBlankDisk(g_image, 0, d88system::StatusOf(image).size)) {
+    if (d88plan::IsBlankDisk(g_image, 0, fileSize)) {
         line.Say(language, Word::kCutUnformatted, {{"path", path}});
         return;
     }

@@ -32,7 +32,8 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program
             take(argument);
         } else if (std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
-        } else if (std::strcmp(argument, "--help") == 0) {
+        } else if (std::strcmp(argument, "--help") == 0 ||
+                   (d88system::TakesSlashOptions() && std::strcmp(argument, "/?") == 0)) {
             help = true;
         } else if (std::strcmp(argument, "--version") == 0) {
             version = true;
@@ -45,6 +46,7 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program
             take(argument);
         }
     }
+    line.given = given;
     line.action = help                                 ? Action::kHelp
                   : version                            ? Action::kVersion
                   : !unknown && given == program.paths ? Action::kRun
@@ -58,20 +60,32 @@ CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program
 
 namespace {
 
-// The lines of the options that every program takes, after its own.
-constexpr char kCommonOptions[] =
-    "  --help     show this and exit\n"
-    "  --version  show the version and exit\n";
-constexpr char kEndOfOptionsOnePath[] =
-    "  --         end the options: what follows is the image, whatever its name\n";
-constexpr char kEndOfOptionsPaths[] =
-    "  --         end the options: what follows are the files, whatever their names\n";
+// "Usage: PROGRAM OPERANDS" on standard error, in every language.
+void WriteUsage(const CommandLine& line, const Program& program) {
+    const ShellWord quoted(line.program);
+    d88words::Line usage;
+    usage.Add("Usage: ")
+        .Add(program.usageNameAsCalled ? line.program : quoted.Text())
+        .Add(" ")
+        .Add(program.operands);
+    WriteLine(stderr, usage);
+}
 
-// "Usage: PROGRAM OPERANDS", the same in every language.
-d88words::Line UsageLine(const char* program, const char* operands) {
-    d88words::Line line;
-    line.Add("Usage: ").Add(program).Add(" ").Add(operands);
-    return line;
+void WriteHelp(const CommandLine& line, const Program& program, d88words::Language language) {
+    using d88words::Word;
+    const ShellWord quoted(line.program);
+    d88words::Line help;
+    help.Say(language, Word::kHelpUsage,
+             {{"program", program.usageNameAsCalled ? line.program : quoted.Text()},
+              {"operands", program.operands}});
+    help.Add("\n").Say(language, program.about);
+    if (program.ownOption != nullptr) {
+        help.Add("\n").Say(language, program.ownOptionHelp);
+    }
+    help.Add("\n").Say(language, Word::kHelpHelp);
+    help.Add("\n").Say(language, Word::kHelpVersion);
+    help.Add("\n").Say(language, program.paths == 1 ? Word::kHelpEndOne : Word::kHelpEndMany);
+    WriteLine(stdout, help);
 }
 
 }  // namespace
@@ -80,19 +94,19 @@ int AnswerInsteadOfRunning(const CommandLine& line, const Program& program,
                            d88words::Language language) {
     Output output(program.name, language);
     switch (line.action) {
-        case Action::kHelp:
-            WriteLine(stdout, UsageLine(line.program, program.operands));
-            std::fputs(program.about, stdout);
-            if (program.ownOptionHelp != nullptr) {
-                std::fputs(program.ownOptionHelp, stdout);
-            }
-            std::fputs(kCommonOptions, stdout);
-            std::fputs(program.paths == 1 ? kEndOfOptionsOnePath : kEndOfOptionsPaths, stdout);
-            return output.Finish() ? 0 : 1;
+        case Action::kHelp: WriteHelp(line, program, language); return output.Finish() ? 0 : 1;
         case Action::kVersion:
             std::printf("%s %s\n", program.name, D88CUT_VERSION);
             return output.Finish() ? 0 : 1;
-        case Action::kUsage: WriteLine(stderr, UsageLine(line.program, program.operands)); return 1;
+        case Action::kUsage:
+            WriteUsage(line, program);
+            // Started from Explorer with no image, it says how to give it one.
+            if (program.takesDroppedImage && line.given == 0 &&
+                ShouldWaitForEnter(d88system::GetConsoleFacts())) {
+                d88words::Line drop;
+                WriteLine(stderr, drop.Say(language, d88words::Word::kHelpDrop));
+            }
+            return 1;
         case Action::kRun: break;
     }
     return -1;
@@ -162,27 +176,55 @@ void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, boo
     d88system::WaitForEnter(text.Text());
 }
 
+namespace {
+
+// Whether a locale's name or a LANGUAGE entry ("ja_JP.UTF-8", "ja", "en")
+// is of the language.
+bool IsOf(const char* name, std::size_t length, const char* language) {
+    return length >= 2 && std::strncmp(name, language, 2) == 0 &&
+           (length == 2 || std::strchr("_.@", name[2]) != nullptr);
+}
+
+bool NamesTheCLocale(const char* name) {
+    return std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+           std::strncmp(name, "C.", 2) == 0;
+}
+
+}  // namespace
+
 d88words::Language UserLanguage() {
+    using d88words::Language;
+    const char* locale = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return std::strncmp(value, "ja", 2) == 0 ? d88words::Language::kJapanese
-                                                     : d88words::Language::kEnglish;
+        if (locale == nullptr && value != nullptr && value[0] != '\0') {
+            locale = value;
         }
     }
-    return d88system::UserInterfaceIsJapanese() ? d88words::Language::kJapanese
-                                                : d88words::Language::kEnglish;
+    if (locale == nullptr) {
+        // Windows has the user's interface language; elsewhere it is the C locale.
+        locale = d88system::UserInterfaceLanguage();
+    }
+    // As gettext does, the C locale speaks English whatever LANGUAGE says.
+    if (locale == nullptr || NamesTheCLocale(locale)) {
+        return Language::kEnglish;
+    }
+    // LANGUAGE is a list, "ja:en": the first entry that the table has wins.
+    const char* list = std::getenv("LANGUAGE");
+    for (const char* at = list; at != nullptr && *at != '\0';) {
+        const std::size_t length = std::strcspn(at, ":");
+        if (IsOf(at, length, "ja") || IsOf(at, length, "en")) {
+            return IsOf(at, length, "ja") ? Language::kJapanese : Language::kEnglish;
+        }
+        at += length + (at[length] == ':' ? 1 : 0);
+    }
+    return IsOf(locale, std::strlen(locale), "ja") ? Language::kJapanese : Language::kEnglish;
 }
 
 void WriteLine(std::FILE* stream, const d88words::Line& line) {
-    if (d88system::IsConsole(stream)) {
-        d88words::Line whole;
-        whole.Add(line.Text(), line.Size()).Add("\n");
-        d88system::WriteConsoleText(stream, whole.Text(), whole.Size());
-        return;
-    }
-    std::fwrite(line.Text(), 1, line.Size(), stream);
-    std::fputc('\n', stream);
+    d88words::Line whole;
+    whole.Add(line.Text(), line.Size()).Add("\n");
+    d88system::WriteText(stream, whole.Text(), whole.Size());
 }
 
 const char* ErrorText(int error, d88words::Language language) {

@@ -25,12 +25,18 @@ enum class Action {
 struct Program {
     const char* name;
     const char* operands;
-    const char* about;
-    // The program's own option and its line of help, or null.
+    d88words::Word about;
+    // The program's own option and its line of help; null when it has none.
     const char* ownOption;
-    const char* ownOptionHelp;
+    d88words::Word ownOptionHelp;
     // How many paths make a run: 1 or 2.
     int paths;
+    // The usage line names the program as it was called, byte for byte;
+    // otherwise quoted for the shell where it needs it, as paths are.
+    bool usageNameAsCalled;
+    // Started with no image in a console of its own, as by a double-click,
+    // it says after its usage line that an image can be dropped onto it.
+    bool takesDroppedImage;
 };
 
 struct CommandLine {
@@ -43,14 +49,17 @@ struct CommandLine {
     const char* second = nullptr;
     // Whether the program's own option was given.
     bool option = false;
+    // How many paths were given.
+    int given = 0;
 };
 
 // One rule for every program: --help and --version are options wherever
 // they stand, even when a file has that name, and --help wins over
-// --version; `--` ends the options, so whatever follows is a path. Before
-// it, the program's own option is an option, and any other argument that
-// starts with '-' is an option it does not know, unless a file has that
-// name. Exactly `program.paths` paths make a run.
+// --version (on Windows, /? is --help too); `--` ends the options, so
+// whatever follows is a path. Before it, the program's own option is an
+// option, and any other argument that starts with '-' is an option it does
+// not know, unless a file has that name. Exactly `program.paths` paths make
+// a run.
 CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program);
 
 // The standard output of one run: what is flushed, and the first failure to
@@ -113,14 +122,16 @@ private:
     char text[4096];
 };
 
-// The user's language, as gettext picks it: Japanese when the first of
-// LC_ALL, LC_MESSAGES and LANG that is set starts with "ja", whether that
-// locale is installed or not; with none set, on Windows, the user's
-// interface language; English otherwise.
+// The user's language, as gettext picks it from the first of LC_ALL,
+// LC_MESSAGES and LANG that is set (on Windows, with none set, the user's
+// interface language): English in the C locale; otherwise the first entry
+// of LANGUAGE ("ja:en") that is English or Japanese, or else the locale's,
+// Japanese when it starts with "ja", whether that locale is installed or
+// not.
 d88words::Language UserLanguage();
 
-// Writes the line and a line feed to the stream; a Windows console is given
-// it through its Unicode API, so that any path in it reads right.
+// Writes the line and a line feed to the stream in the encoding its reader
+// reads (d88system::WriteText).
 void WriteLine(std::FILE* stream, const d88words::Line& line);
 
 // The reason of an errno in the language: the common ones from the word

@@ -1,5 +1,10 @@
 #include "cut/run_d88cut.h"
 
+#include "system/system.h"
+
 int main(int argc, char* argv[]) {
-    return d88cut::RunD88Cut(argc, argv);
+    // Windows passes the arguments as UTF-16: taken so, a path is right in
+    // whatever code page the program runs.
+    const d88system::Utf8Arguments arguments(argc, argv);
+    return d88cut::RunD88Cut(arguments.Count(), arguments.Values());
 }

@@ -24,28 +24,21 @@ constexpr char kOpenFailureUtf8[] =
     "\xE3\x83\xBC\xE3\x83\x97\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE"
     "\xE3\x81\x9B\xE3\x82\x93.\n";
 
-// The sentence in the encoding of the user's terminal: a Windows console is
-// given the text, a UTF-8 locale its UTF-8, any other its Shift_JIS; then
-// the path and the reason, in the user's language.
+// The sentence as its Shift_JIS bytes in the C locale, which names no
+// encoding, and elsewhere in the encoding of the user's terminal, as the
+// next line is; then the path and the reason, in the user's language.
 void ReportOpenFailure(const char* path, int error, d88words::Language language) {
-    if (d88system::IsConsole(stderr)) {
-        d88system::WriteConsoleText(stderr, kOpenFailureUtf8, sizeof kOpenFailureUtf8 - 1);
+    if (d88system::InTheCLocale()) {
+        std::fputs(kOpenFailure, stderr);
     } else {
-        std::fputs(d88system::OutputTakesUtf8() ? kOpenFailureUtf8 : kOpenFailure, stderr);
+        d88system::WriteText(stderr, kOpenFailureUtf8, sizeof kOpenFailureUtf8 - 1);
     }
     d88console::ReportOpenFailure("d88cut", path, error, language);
 }
 
 constexpr d88console::Program kD88Cut = {
-    "d88cut",
-    "[d88file]",
-    "Cuts PROG, OP and MUS00 to MUS09 out of the first disk of a D88 floppy-disk\n"
-    "image and writes each as a raw file into the current folder, replacing a\n"
-    "file of that name only with a whole item.\n"
-    "`d88info d88file` shows what the image holds and why an item was not cut whole.\n",
-    nullptr,
-    nullptr,
-    1,
+    "d88cut", "[d88file]", d88words::Word::kHelpCut, nullptr, d88words::Word::kHelpCut, 1,
+    true,     true,
 };
 
 // The plan's items cut from the open image; `cut` counts the items whose

@@ -16,6 +16,7 @@
 
 namespace {
 
+using d88info::Form;
 using d88info::ImageInfo;
 using d88info::InspectImage;
 using d88info::PrintJson;
@@ -37,12 +38,12 @@ std::size_t Utf8Length(const unsigned char* text, std::size_t left) {
     return length;
 }
 
-void CheckLine(const unsigned char* line, std::size_t length, bool utf8Names) {
+void CheckLine(const unsigned char* line, std::size_t length, bool namesAsText) {
     // Only a disk line holds a name: from `name "` to the quote closing it.
     const char* opening = "name \"";
     std::size_t nameStart = length;
     std::size_t nameEnd = length;
-    if (utf8Names && length > 5 && std::memcmp(line, "disk ", 5) == 0) {
+    if (namesAsText && length > 5 && std::memcmp(line, "disk ", 5) == 0) {
         for (std::size_t i = 0; i + 6 <= length; ++i) {
             if (std::memcmp(line + i, opening, 6) == 0) {
                 nameStart = i + 6;
@@ -90,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* out = open_memstream(&text, &length);
     Check(out != nullptr, "open_memstream");
     TextOptions options;
-    options.utf8Names = way == 1;
+    if (way == 1) {
+        options.showsName = [](const std::string&) { return true; };
+    }
     {
-        TextOut report(out, false);
+        TextOut report(out, way == 2 ? Form::kData : Form::kText);
         if (way == 2) {
             PrintJson(info, d88words::Language::kEnglish, report);
         } else {
@@ -111,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const void* end = std::memchr(bytes + start, '\n', length - start);
             const std::size_t stop =
                 static_cast<std::size_t>(static_cast<const unsigned char*>(end) - bytes);
-            CheckLine(bytes + start, stop - start, options.utf8Names);
+            CheckLine(bytes + start, stop - start, way == 1);
             start = stop + 1;
         }
     }

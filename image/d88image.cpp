@@ -117,14 +117,18 @@ bool D88Image::Open(const char* path) {
         return true;
     }
 
-    file = std::fopen(path, "rb");
+    file = platform::OpenToRead(path);
     if (file == nullptr) {
         errno = platform::OpenError(path, errno);
         return false;
     }
     // A directory opens for reading on Linux, and would pass for an empty
-    // image; so would a pipe or a terminal, whose bytes a seek cannot reach.
-    const int refused = platform::IsDirectory(file) ? EISDIR : !SeekTo(file, 0) ? ESPIPE : 0;
+    // image; so would a device such as /dev/null, or a pipe or a terminal,
+    // whose bytes a seek cannot reach.
+    const platform::Kind kind = platform::KindOf(file);
+    const int refused = kind == platform::Kind::kDirectory                    ? EISDIR
+                        : kind == platform::Kind::kDevice || !SeekTo(file, 0) ? ESPIPE
+                                                                              : 0;
     if (refused != 0) {
         std::fclose(file);
         file = nullptr;

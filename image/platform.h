@@ -9,9 +9,13 @@
 namespace d88image {
 namespace platform {
 
-// Whether the stream is open on a directory, which some systems open for
-// reading like a file.
-bool IsDirectory(std::FILE* stream);
+// fopen(path, "rb"), with the path in UTF-8 on Windows.
+std::FILE* OpenToRead(const char* path);
+
+// What the stream is open on: some systems open a directory for reading
+// like a file, and a device (/dev/null, NUL) reads like an empty one.
+enum class Kind { kFile, kDirectory, kDevice };
+Kind KindOf(std::FILE* stream);
 
 // The reason an fopen of `path` failed, given its errno, told the same way
 // on every system: Windows refuses a directory with EACCES, where POSIX

@@ -7,9 +7,18 @@
 namespace d88image {
 namespace platform {
 
-bool IsDirectory(std::FILE* stream) {
+std::FILE* OpenToRead(const char* path) {
+    return std::fopen(path, "rb");
+}
+
+Kind KindOf(std::FILE* stream) {
     struct stat status;
-    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+    if (fstat(fileno(stream), &status) != 0) {
+        return Kind::kDevice;
+    }
+    return S_ISDIR(status.st_mode)   ? Kind::kDirectory
+           : S_ISREG(status.st_mode) ? Kind::kFile
+                                     : Kind::kDevice;
 }
 
 int OpenError(const char*, int error) {

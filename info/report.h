@@ -1,6 +1,8 @@
 #pragma once
 // The two printers of an image's description: text for people and JSON.
 
+#include <string>
+
 #include "info/describe.h"
 #include "info/text_out.h"
 #include "words/words.h"
@@ -9,9 +11,10 @@ namespace d88info {
 
 struct TextOptions {
     d88words::Language language = d88words::Language::kEnglish;
-    // Disk names that decode from Shift_JIS are written as UTF-8; otherwise
-    // every byte past ASCII is written as \xNN.
-    bool utf8Names = false;
+    // Whether a disk name that decodes from Shift_JIS can be written as its
+    // text, given that text in UTF-8; without it, or when it says no, every
+    // byte of the name past ASCII is written as \xNN.
+    bool (*showsName)(const std::string& text) = nullptr;
 };
 
 // The report as lines of text in the language of the options: UTF-8, and

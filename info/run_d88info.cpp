@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "info/describe.h"
@@ -16,21 +17,25 @@ namespace {
 
 constexpr d88console::Program kD88Info = {
     "d88info",
-    "d88file",
-    "Shows the disks of a D88 floppy-disk image with the IDs of each track's records,\n"
-    "marks what is odd about them, and says what d88cut would cut from disk 0.\n",
+    "[--json] d88file",
+    d88words::Word::kHelpInfo,
     "--json",
-    "  --json     write the same report as one JSON document\n",
+    d88words::Word::kHelpJson,
     1,
+    false,
+    false,
 };
+
+bool ShowsOnStandardOutput(const std::string& text) {
+    return d88system::ShowsText(stdout, text.data(), text.size());
+}
 
 // The report on the open image, as text or as JSON.
 int Report(d88image::D88Image& image, const d88console::CommandLine& line,
            d88words::Language language) {
     const ImageInfo info = InspectImage(image, d88system::StatusOf(line.path).size);
-    const bool console = d88system::IsConsole(stdout);
     {
-        TextOut out(stdout, console);
+        TextOut out(stdout, line.option ? Form::kData : Form::kText);
         if (line.option) {
             // The same bytes on every system: no CRLF on Windows.
             d88system::WriteBinary(stdout);
@@ -38,9 +43,9 @@ int Report(d88image::D88Image& image, const d88console::CommandLine& line,
         } else {
             TextOptions options;
             options.language = language;
-            // Disk names are shown decoded where the output takes UTF-8: a
-            // UTF-8 locale, or a Windows console, which is given Unicode.
-            options.utf8Names = console || d88system::OutputTakesUtf8();
+            // Disk names are shown decoded where the reader's encoding has
+            // their characters.
+            options.showsName = ShowsOnStandardOutput;
             PrintText(info, options, out);
         }
     }

@@ -9,9 +9,7 @@ namespace d88info {
 
 namespace {
 
-// Text is handed on this much at a time at least: a stream in fewer calls,
-// a console in whole lines, so that no character is split between two
-// writes.
+// Text is handed on this much at a time at least, in whole lines.
 constexpr std::size_t kChunk = 4096;
 
 }  // namespace
@@ -38,7 +36,7 @@ void TextOut::Put(char ch) {
 
 void TextOut::Write(const char* text, std::size_t size) {
     held.append(text, size);
-    if (held.size() >= kChunk && (!console || held.back() == '\n')) {
+    if (held.size() >= kChunk && held.back() == '\n') {
         Flush();
     }
 }
@@ -47,7 +45,9 @@ void TextOut::Flush() {
     if (held.empty()) {
         return;
     }
-    if (console) {
+    if (form == Form::kText) {
+        d88system::WriteText(stream, held.data(), held.size());
+    } else if (d88system::IsConsole(stream)) {
         d88system::WriteConsoleText(stream, held.data(), held.size());
     } else {
         std::fwrite(held.data(), 1, held.size(), stream);

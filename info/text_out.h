@@ -1,18 +1,20 @@
 #pragma once
-// Where d88info's reports go: a stream, written as UTF-8 bytes, or a
-// console, which is given the text as Unicode so that it shows right
-// whatever the console's code page.
+// Where d88info's reports go: a stream, in whole lines, so that no
+// character is split between two writes.
 
 #include <cstdio>
 #include <string>
 
 namespace d88info {
 
+// What is written: text for people, in the encoding the stream's reader
+// reads (d88system::WriteText), or data such as JSON, UTF-8 whatever the
+// reader, though a Windows console is given it as Unicode to show.
+enum class Form { kText, kData };
+
 class TextOut {
 public:
-    // `console`: write through the system's console call instead of the
-    // stream's bytes.
-    TextOut(std::FILE* to, bool toConsole) : stream(to), console(toConsole) {}
+    TextOut(std::FILE* to, Form written) : stream(to), form(written) {}
     ~TextOut() { Flush(); }
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
@@ -30,7 +32,7 @@ public:
 
 private:
     std::FILE* stream;
-    bool console;
+    Form form;
     std::string held;
 };
 

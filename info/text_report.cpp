@@ -49,20 +49,21 @@ public:
     d88words::Language language;
 };
 
-// Adds "(" before a record's first part and `between` before each later
-// one, and ")" once the record is done, if it had any.
+// Opens a record's parts before its first and puts `between` before each
+// later one, and closes them once the record is done, if it had any.
 class Parts {
 public:
-    explicit Parts(d88words::Line& to) : line(to) {}
-    void Next(const char* between) { line.Add(count++ == 0 ? "(" : between); }
+    Parts(d88words::Line& to, d88words::Language in) : line(to), language(in) {}
+    void Next(Word between) { line.Say(language, count++ == 0 ? Word::kRecordPartsOpen : between); }
     void Close() {
         if (count > 0) {
-            line.Add(")");
+            line.Say(language, Word::kRecordPartsClose);
         }
     }
 
 private:
     d88words::Line& line;
+    d88words::Language language;
     int count = 0;
 };
 
@@ -73,21 +74,21 @@ void SayRecord(d88words::Line& line, d88words::Language language, const TrackInf
     char number[16];
     std::snprintf(number, sizeof number, " %d", record.r);
     line.Add(number);
-    Parts parts(line);
+    Parts parts(line, language);
     RecordMark marks[kMaxRecordMarks];
     const int count = MarksOf(record, marks);
     int i = 0;
     for (; i < count && marks[i].word == Word::kMarkForeignId; ++i) {
-        parts.Next(" ");
+        parts.Next(Word::kRecordIdBetween);
         SayMark(line, language, marks[i], record);
     }
     if (!track.sizeCodesAgree) {
-        parts.Next(" ");
+        parts.Next(Word::kRecordIdBetween);
         std::snprintf(number, sizeof number, "N %d", record.n);
         line.Add(number);
     }
     for (; i < count; ++i) {
-        parts.Next(", ");
+        parts.Next(Word::kRecordMarkBetween);
         SayMark(line, language, marks[i], record);
     }
     parts.Close();
@@ -125,17 +126,15 @@ void SayTrack(Writer& say, const TrackInfo& track) {
                      {{"lowest", track.lowestCount}, {"highest", track.highestCount}});
         }
     }
-    char part[48];
     if (track.idsAgree) {
-        std::snprintf(part, sizeof part, ", C %d H %d", static_cast<int>(track.index / 2),
-                      static_cast<int>(track.index % 2));
-        head.Add(part);
+        head.Say(language, Word::kTrackIds,
+                 {{"c", static_cast<long long>(track.index / 2)},
+                  {"h", static_cast<long long>(track.index % 2)}});
     }
     if (track.sizeCodesAgree) {
-        std::snprintf(part, sizeof part, ", N %d", track.records.front().n);
-        head.Add(part);
+        head.Say(language, Word::kTrackSize, {{"n", track.records.front().n}});
     }
-    head.Add(", R");
+    head.Say(language, Word::kTrackRecords);
     say.out.Write(head.Text(), head.Size());
     std::size_t used = d88words::CountCharacters(head.Text(), head.Size());
     for (const RecordInfo& record : track.records) {
@@ -150,12 +149,17 @@ void SayTrack(Writer& say, const TrackInfo& track) {
         say.out.Write(words.Text(), words.Size());
         used += size;
     }
-    say.out.Put(track.cutOff ? " ...\n" : "\n");
+    if (track.cutOff) {
+        say.Say(Word::kTrackMore);
+    }
+    say.out.Put('\n');
 }
 
 void SayDisk(Writer& say, const DiskInfo& disk, const TextOptions& options) {
     d88words::Line line;
-    d88info::SayDisk(line, say.language, disk, options.utf8Names);
+    const bool nameAsText =
+        options.showsName != nullptr && disk.nameDecodes && options.showsName(disk.nameText);
+    d88info::SayDisk(line, say.language, disk, nameAsText);
     say.out.Write(line.Text(), line.Size());
     say.out.Put('\n');
     for (const TrackInfo& track : disk.tracks) {
@@ -180,7 +184,7 @@ void SayItem(Writer& say, const ItemInfo& info) {
     out.Put("  ");
     say.Say(Word::kReportItem, {{"name", name}, {"length", length}});
     if (outcome.reason == UnreadReason::kCannotHold) {
-        out.Put(": ");
+        say.Say(Word::kReportNoSectors);
     } else {
         say.Say(Word::kReportSectors, {{"first", Address(say, outcome.first).c_str()},
                                        {"last", Address(say, outcome.last).c_str()}});

@@ -33,10 +33,10 @@ bool HasByteBeyondAscii(const std::string& text) {
 }
 
 // Quoted; the quote and the backslash are escaped too, so the line stays
-// unambiguous. With utf8Names, a name that decodes from Shift_JIS keeps its
+// unambiguous. With nameAsText, a name that decodes from Shift_JIS keeps its
 // decoded characters past ASCII.
-void SayQuotedName(Line& line, const DiskInfo& disk, bool utf8Names) {
-    const bool decoded = utf8Names && disk.nameDecodes && HasByteBeyondAscii(disk.name);
+void SayQuotedName(Line& line, const DiskInfo& disk, bool nameAsText) {
+    const bool decoded = nameAsText && disk.nameDecodes && HasByteBeyondAscii(disk.name);
     line.Add("\"");
     for (const char ch : decoded ? disk.nameText : disk.name) {
         const unsigned char value = static_cast<unsigned char>(ch);
@@ -121,13 +121,13 @@ void SayDiskNote(Line& line, Language language, const DiskInfo& disk, Word note)
     }
 }
 
-void SayDisk(Line& line, Language language, const DiskInfo& disk, bool utf8Names) {
+void SayDisk(Line& line, Language language, const DiskInfo& disk, bool nameAsText) {
     if (!disk.readable) {
         line.Say(language, Word::kReportDiskGone, {{"index", disk.index}});
         return;
     }
     Line name;
-    SayQuotedName(name, disk, utf8Names);
+    SayQuotedName(name, disk, nameAsText);
     std::string media = Hex(static_cast<unsigned>(disk.mediaType));
     if (disk.mediaName != nullptr) {
         media = media + " (" + disk.mediaName + ")";

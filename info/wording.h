@@ -8,10 +8,10 @@
 namespace d88info {
 
 // The disk's line: its index, quoted name and media byte, then its notes.
-// With utf8Names, a name that decodes from Shift_JIS is given as text;
-// otherwise every byte past ASCII is written as \xNN.
+// With nameAsText, a name that decodes from Shift_JIS is given as its
+// UTF-8 text; otherwise every byte past ASCII is written as \xNN.
 void SayDisk(d88words::Line& line, d88words::Language language, const DiskInfo& disk,
-             bool utf8Names);
+             bool nameAsText);
 
 // One of the disk's notes, with the disk's values.
 void SayDiskNote(d88words::Line& line, d88words::Language language, const DiskInfo& disk,

@@ -36,8 +36,7 @@ void SayAddress(d88words::Line& line, d88words::Language language,
     line.Say(language, Word::kReportAddress,
              {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
     if (withN) {
-        char digits[24];
-        line.Add(" N ").Add(digits, d88words::FormatNumber(at.n, digits));
+        line.Say(language, Word::kReportAddressN, {{"n", at.n}});
     }
 }
 

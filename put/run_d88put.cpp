@@ -27,15 +27,8 @@ using d88words::Line;
 using d88words::Word;
 
 constexpr d88console::Program kD88Put = {
-    "d88put",
-    "IMAGE NEW",
-    "Writes NEW, a copy of the D88 image IMAGE in which each sector that d88cut\n"
-    "reads an item from holds the bytes of that item's file in the current folder\n"
-    "(PROG, OP, MUS00 to MUS09; the others stay as IMAGE has them). IMAGE is only\n"
-    "read; NEW is replaced only with a whole image.\n",
-    nullptr,
-    nullptr,
-    2,
+    "d88put", "IMAGE NEW", d88words::Word::kHelpPut, nullptr, d88words::Word::kHelpPut, 2,
+    false,    false,
 };
 
 // Room for one item as d88cut reads it, and the copy's buffer.
@@ -453,8 +446,13 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
     if (d88system::IsSameFile(newPath, imagePath)) {
         return Refuse(said.Say(run.language, Word::kPutSameFile, {{"new", run.newWord.Text()}}));
     }
-    if (d88system::StatusOf(newPath).directory) {
+    const d88system::FileStatus status = d88system::StatusOf(newPath);
+    if (status.directory) {
         return Refuse(said.Say(run.language, Word::kPutNewIsFolder, {{"new", run.newWord.Text()}}));
+    }
+    // Replacing a device such as /dev/null would put a file in its place.
+    if (status.exists && !status.regular) {
+        return Refuse(said.Say(run.language, Word::kPutNewIsDevice, {{"new", run.newWord.Text()}}));
     }
     d88plan::SelectPlanDisk(run.reader);
     SayNearNames(run);

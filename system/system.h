@@ -36,14 +36,50 @@ bool IsSameFile(const char* name, const char* image);
 bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
                  std::size_t* length);
 
-// Whether text written to standard output is shown as UTF-8: on POSIX, a
-// locale named in LC_ALL, LC_CTYPE or LANG (the first that is set) whose
-// name says UTF-8, installed or not; on Windows, the console's code page.
-bool OutputTakesUtf8();
+// Text for people is UTF-8 inside the programs. WriteText gives it to the
+// stream in the encoding its reader reads: a Windows console as Unicode;
+// on Windows, a redirected stream in the console's output code page when
+// the process has a console, UTF-8 when it has none; elsewhere the
+// character set of the user's locale (LC_ALL, LC_CTYPE or LANG, the first
+// that is set), found by its name when it is not installed. A character
+// the encoding lacks becomes '?'; bytes that are not UTF-8, such as a path
+// in the terminal's own encoding, go out as they are, and so does all of
+// the text in the C locale and in a locale whose character set cannot be
+// told. False when the write fails.
+bool WriteText(std::FILE* stream, const char* text, std::size_t size);
 
-// Whether the user's interface language is Japanese (Windows only; false
-// elsewhere, where the environment's locale says it).
-bool UserInterfaceIsJapanese();
+// Whether WriteText shows every character of the UTF-8 text as itself on
+// the stream (in the C locale, ASCII alone).
+bool ShowsText(std::FILE* stream, const char* text, std::size_t size);
+
+// Whether no locale is chosen, or the C or POSIX one (never on Windows).
+bool InTheCLocale();
+
+// The command line's arguments as UTF-8, whatever code page the process
+// was started in: Windows hands them over as UTF-16; elsewhere they are
+// the bytes as given.
+class Utf8Arguments {
+public:
+    Utf8Arguments(int argc, char* argv[]);
+    ~Utf8Arguments();
+    Utf8Arguments(const Utf8Arguments&) = delete;
+    Utf8Arguments& operator=(const Utf8Arguments&) = delete;
+    int Count() const { return count; }
+    char** Values() const { return values; }
+
+private:
+    int count;
+    char** values;
+    // The arguments' text, when it was made here; null when it is argv's own.
+    char* held = nullptr;
+};
+
+// The user's interface language as a locale's name, "ja" or "en" (Windows
+// only; null elsewhere, where the environment's locale says it).
+const char* UserInterfaceLanguage();
+
+// Whether "/?" asks for help, as it does on Windows.
+bool TakesSlashOptions();
 
 // Whether the stream is a console window (never on POSIX systems, whose
 // terminals take the bytes as they are).
@@ -97,11 +133,13 @@ int WriteFailure(int error, std::FILE* stream);
 long ProcessId();
 
 // Calls visit(context, name) for each entry of the folder the process works
-// in, "." and ".." left out, in no order; false when it cannot be read.
+// in, "." and ".." left out, in no order (names in UTF-8 on Windows);
+// false when it cannot be read.
 using FolderVisitor = void (*)(void* context, const char* name);
 bool ListCurrentFolder(FolderVisitor visit, void* context);
 
-// The folder the process works in, as a path; false when it does not fit.
+// The folder the process works in, as a path (UTF-8 on Windows); false
+// when it does not fit.
 bool CurrentFolder(char* path, std::size_t size);
 
 // What decides whether a person can press Enter in this process's console.

@@ -1,7 +1,6 @@
 #include "system/system.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,25 +47,11 @@ FileStatus StatusOf(const char* path) {
     return stat(path, &status) == 0 ? ToFileStatus(status) : FileStatus();
 }
 
-bool OutputTakesUtf8() {
-    // As the C library picks the character set, but read from the names
-    // alone, so that a locale that is not installed still counts.
-    const char* locale = nullptr;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (locale == nullptr && value != nullptr && value[0] != '\0') {
-            locale = value;
-        }
-    }
-    for (const char* at = locale; at != nullptr && *at != '\0'; ++at) {
-        if (strncasecmp(at, "utf-8", 5) == 0 || strncasecmp(at, "utf8", 4) == 0) {
-            return true;
-        }
-    }
-    return false;
+const char* UserInterfaceLanguage() {
+    return nullptr;
 }
 
-bool UserInterfaceIsJapanese() {
+bool TakesSlashOptions() {
     return false;
 }
 
@@ -187,6 +172,10 @@ void KeepGoingWhenTheReaderGoes() {
 int WriteFailure(int error, std::FILE*) {
     return error != 0 ? error : EIO;
 }
+
+Utf8Arguments::Utf8Arguments(int argc, char* argv[]) : count(argc), values(argv) {}
+
+Utf8Arguments::~Utf8Arguments() = default;
 
 long ProcessId() {
     return static_cast<long>(getpid());

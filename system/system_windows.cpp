@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,24 +48,77 @@ BOOL WINAPI RemoveAndStop(DWORD event) {
     return FALSE;
 }
 
-// Narrow strings are in the active code page: UTF-8 with the programs'
-// manifest.
-std::wstring Widen(const char* text) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (size <= 0) {
+// Narrow strings are UTF-8 inside the programs, whatever the code page the
+// process runs in: arguments come in as UTF-16 (Utf8Arguments), and every
+// call that takes a path is given it as UTF-16.
+std::wstring Widen(const char* text, int size = -1) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, size, nullptr, 0);
+    if (length <= 0) {
         return std::wstring();
     }
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(size - 1));
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, size, wide.data(), length);
+    if (size < 0) {
+        wide.resize(static_cast<std::size_t>(length - 1));
+    }
     return wide;
+}
+
+std::string Narrow(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(length - 1));
+    return text;
+}
+
+// The code page that text redirected from this process is written in:
+// the console's, as cmd's own commands write, or 0 with no console.
+UINT RedirectedCodePage() {
+    const UINT page = GetConsoleOutputCP();
+    return page == CP_UTF8 ? 0 : page;
+}
+
+// The UTF-8 text in the code page; `whole` tells whether every character
+// was there, the others being '?'.
+std::string ToCodePage(UINT page, const char* text, std::size_t size, bool* whole) {
+    const std::wstring wide = Widen(text, static_cast<int>(size));
+    BOOL lacking = FALSE;
+    const int length =
+        WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                            nullptr, 0, "?", &lacking);
+    std::string converted(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                            converted.data(), length, "?", &lacking);
+    }
+    *whole = lacking == FALSE && (length > 0 || size == 0);
+    return converted;
 }
 
 }  // namespace
 
 FileStatus StatusOf(const char* path) {
+    const std::wstring wide = Widen(path);
     struct _stat64 status;
-    return _stat64(path, &status) == 0 ? ToFileStatus(status) : FileStatus();
+    FileStatus file = _wstat64(wide.c_str(), &status) == 0 ? ToFileStatus(status) : FileStatus();
+    if (file.directory) {
+        return file;
+    }
+    // NUL and CON are devices, which the C runtime may call files or deny.
+    const HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        if (GetFileType(handle) != FILE_TYPE_DISK) {
+            file = FileStatus();
+            file.exists = true;
+        }
+        CloseHandle(handle);
+    }
+    return file;
 }
 
 bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t room,
@@ -88,12 +144,12 @@ bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t ro
     return true;
 }
 
-bool OutputTakesUtf8() {
-    return GetConsoleOutputCP() == CP_UTF8;
+const char* UserInterfaceLanguage() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
 }
 
-bool UserInterfaceIsJapanese() {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+bool TakesSlashOptions() {
+    return true;
 }
 
 bool IsConsole(std::FILE* stream) {
@@ -114,6 +170,66 @@ bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size) {
     DWORD written = 0;
     return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) !=
            0;
+}
+
+bool WriteText(std::FILE* stream, const char* text, std::size_t size) {
+    if (IsConsole(stream)) {
+        return WriteConsoleText(stream, text, size);
+    }
+    const UINT page = RedirectedCodePage();
+    if (page == 0) {
+        return std::fwrite(text, 1, size, stream) == size;
+    }
+    bool whole = false;
+    const std::string converted = ToCodePage(page, text, size, &whole);
+    return std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
+}
+
+bool ShowsText(std::FILE* stream, const char* text, std::size_t size) {
+    const UINT page = RedirectedCodePage();
+    if (IsConsole(stream) || page == 0) {
+        return true;
+    }
+    bool whole = false;
+    ToCodePage(page, text, size, &whole);
+    return whole;
+}
+
+bool InTheCLocale() {
+    return false;
+}
+
+Utf8Arguments::Utf8Arguments(int argc, char* argv[]) : count(argc), values(argv) {
+    int wideCount = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+    if (wide == nullptr) {
+        return;
+    }
+    std::size_t bytes = 0;
+    for (int i = 0; i < wideCount; ++i) {
+        bytes += Narrow(wide[i]).size() + 1;
+    }
+    // One block: the pointers, then the texts they point to.
+    const std::size_t table = sizeof(char*) * (static_cast<std::size_t>(wideCount) + 1);
+    held = static_cast<char*>(std::malloc(table + bytes));
+    if (held != nullptr) {
+        char** pointers = reinterpret_cast<char**>(held);
+        char* text = held + table;
+        for (int i = 0; i < wideCount; ++i) {
+            const std::string each = Narrow(wide[i]);
+            std::memcpy(text, each.c_str(), each.size() + 1);
+            pointers[i] = text;
+            text += each.size() + 1;
+        }
+        pointers[wideCount] = nullptr;
+        count = wideCount;
+        values = pointers;
+    }
+    LocalFree(wide);
+}
+
+Utf8Arguments::~Utf8Arguments() {
+    std::free(held);
 }
 
 bool IsSameFile(const char* name, const char* image) {
@@ -253,7 +369,7 @@ bool IsClosedPipe(int error) {
 }
 
 std::FILE* OpenToRead(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = _wfopen(Widen(path).c_str(), L"rb");
     const DWORD last = GetLastError();
     if (file == nullptr && (last == ERROR_SHARING_VIOLATION || last == ERROR_LOCK_VIOLATION)) {
         errno = EBUSY;
@@ -291,12 +407,9 @@ bool ListCurrentFolder(FolderVisitor visit, void* context) {
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     }
     do {
-        // Narrow names are in the active code page, as the programs open them.
-        char name[MAX_PATH * 4];
-        if (WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name, sizeof name, nullptr,
-                                nullptr) > 0 &&
-            std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
-            visit(context, name);
+        const std::string name = Narrow(found.cFileName);
+        if (!name.empty() && name != "." && name != "..") {
+            visit(context, name.c_str());
         }
     } while (FindNextFileW(search, &found) != 0);
     FindClose(search);
@@ -304,7 +417,14 @@ bool ListCurrentFolder(FolderVisitor visit, void* context) {
 }
 
 bool CurrentFolder(char* path, std::size_t size) {
-    return _getcwd(path, static_cast<int>(size)) != nullptr;
+    wchar_t* wide = _wgetcwd(nullptr, 0);
+    const std::string folder = wide != nullptr ? Narrow(wide) : std::string();
+    std::free(wide);
+    if (folder.empty() || folder.size() >= size) {
+        return false;
+    }
+    std::memcpy(path, folder.c_str(), folder.size() + 1);
+    return true;
 }
 
 ConsoleFacts GetConsoleFacts() {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -290,6 +294,152 @@ TEST(CommandTest, RefusesAnImageThatCannotBeReadAtAnyPosition) {
               "file, so save the image first\n");
     EXPECT_TRUE(cwd.List().empty());
 }
+
+#ifndef _WIN32
+// The UTF-8 text in the character set, as iconv has it.
+std::string Encoded(const std::string& text, const char* charset) {
+    iconv_t convert = iconv_open(charset, "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv lacks " << charset;
+        return text;
+    }
+    std::string out(text.size() * 4 + 16, '\0');
+    char* from = const_cast<char*>(text.data());
+    std::size_t fromLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    EXPECT_NE(iconv(convert, &from, &fromLeft, &to, &toLeft), static_cast<std::size_t>(-1));
+    iconv_close(convert);
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+// Makes the Japanese locales the test runs in, in UTF-8, EUC-JP and
+// Shift_JIS, whether or not the system has them installed; the C library's
+// localedef makes them from Debian's `locales`. Returns LOCPATH's setting.
+std::string MakeJapaneseLocales() {
+    const std::string folder = D88CUT_TEST_LOCALES;
+    std::filesystem::create_directories(folder);
+    for (const auto& [charmap, name] : {std::pair<std::string, std::string>{"UTF-8", "ja_JP.UTF-8"},
+                                        {"EUC-JP", "ja_JP.eucJP"},
+                                        {"SHIFT_JIS", "ja_JP.SJIS"}}) {
+        const std::string made = folder + "/" + name;
+        if (!std::filesystem::exists(made + "/LC_CTYPE")) {
+            // -c: Shift_JIS is not a superset of ASCII, which localedef warns of.
+            const std::string command =
+                "localedef -c -i ja_JP -f " + charmap + " '" + made + "' >/dev/null 2>&1";
+            std::system(command.c_str());
+        }
+        EXPECT_TRUE(std::filesystem::exists(made + "/LC_CTYPE"))
+            << "cannot make " << name << ": localedef and Debian's locales are needed";
+    }
+    return "LOCPATH=" + folder;
+}
+
+TEST(CommandTest, EveryKindOfMessageIsInTheTerminalsEncoding) {
+    // "ゲーム" in Shift_JIS, the disk's name; the image lacks PROG's track.
+    Disk disk = Standard2D();
+    disk.name = "\x83\x51\x81\x5B\x83\x80";
+    disk.tracks.erase(2);
+    const std::string locales = MakeJapaneseLocales();
+    // One of each kind: d88cut's open failure, its help, its summary, and a
+    // line of d88info's report with the disk's name in it.
+    const std::string englishOpen = "d88cut: cannot open nothing.d88: No such file or directory\n";
+    const std::string japaneseOpen =
+        "d88cut: nothing.d88 \u3092\u958B\u3051\u307E\u305B\u3093: "
+        "\u30D5\u30A1\u30A4\u30EB\u3082\u30D5\u30A9\u30EB\u30C0\u30FC\u3082\u3042\u308A\u307E\u305B"
+        "\u3093\n";
+    const std::string sentence =
+        "\u30D5\u30A1\u30A4\u30EB\u3092\u30AA\u30FC\u30D7\u30F3\u3067\u304D\u307E\u305B\u3093.\n";
+    const std::string englishHelp =
+        "Usage: d88cut [d88file]\n"
+        "Cuts PROG, OP and MUS00 to MUS09 out of the first disk of a D88 floppy-disk\n";
+    const std::string japaneseHelp =
+        "\u4F7F\u3044\u65B9: d88cut [d88file]\nD88 "
+        "\u30D5\u30ED\u30C3\u30D4\u30FC\u30C7\u30A3\u30B9\u30AF\u30A4\u30E1\u30FC\u30B8\u306E\u6700"
+        "\u521D\u306E\u30C7\u30A3\u30B9\u30AF\u304B\u3089 PROG\u3001OP\u3001MUS00\u301CMUS09 "
+        "\u3092\n";
+    const std::string englishSummary =
+        "d88cut: not every item was cut whole: PROG skipped; d88info image.d88 tells why\n";
+    const std::string japaneseSummary =
+        "d88cut: "
+        "\u5B8C\u5168\u306B\u5207\u308A\u51FA\u305B\u306A\u304B\u3063\u305F\u9805\u76EE\u304C\u3042"
+        "\u308A\u307E\u3059: PROG "
+        "\u306F\u30B9\u30AD\u30C3\u30D7\u3057\u307E\u3057\u305F\u3002\u7406\u7531\u306F d88info "
+        "image.d88 \u3067\u5206\u304B\u308A\u307E\u3059\n";
+    const std::string englishDisk = "disk 0: name \"@@NAME@@\", media 0x00 (2D)";
+    const std::string japaneseDisk =
+        "\u30C7\u30A3\u30B9\u30AF 0: \u540D\u524D \"@@NAME@@\"\u3001\u30E1\u30C7\u30A3\u30A2 0x00 "
+        "(2D)";
+    const std::string escapedName = "\\x83Q\\x81[\\x83\\x80";
+    // d88cut's Japanese sentence: its Shift_JIS bytes in the C locale,
+    // '?' for each character a set lacks, else in the locale's set.
+    enum class Sentence { kShiftJis, kQuestionMarks, kConverted };
+    const struct {
+        std::vector<std::string> environment;
+        // The character set of the locale; null for bytes as they are.
+        const char* charset;
+        bool japanese;
+        // The disk's name shows as text, not as \xNN.
+        bool nameShows;
+        Sentence sentence;
+    } cases[] = {
+        {{}, nullptr, false, false, Sentence::kShiftJis},
+        {{"LC_ALL=C"}, nullptr, false, false, Sentence::kShiftJis},
+        {{"LANG=C.UTF-8"}, nullptr, false, true, Sentence::kConverted},
+        {{locales, "LANG=ja_JP.UTF-8"}, nullptr, true, true, Sentence::kConverted},
+        {{locales, "LANG=ja_JP.eucJP"}, "EUC-JP", true, true, Sentence::kConverted},
+        {{locales, "LANG=ja_JP.SJIS"}, "CP932", true, true, Sentence::kConverted},
+        // Not installed: the name still says the character set.
+        {{"LANG=ja_JP.eucJP"}, "EUC-JP", true, true, Sentence::kConverted},
+        {{"LC_CTYPE=ja_JP.SJIS", "LC_MESSAGES=en_US.UTF-8"},
+         "CP932",
+         false,
+         true,
+         Sentence::kConverted},
+        // A set without Japanese: the name is escaped, the sentence is '?'.
+        {{"LANG=en_US.ISO-8859-1"}, "ISO-8859-1", false, false, Sentence::kQuestionMarks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.empty() ? "no locale" : c.environment.back());
+        const auto in = [&](const std::string& text) {
+            return c.charset == nullptr ? text : Encoded(text, c.charset);
+        };
+        TempDir cwd;
+        WriteFile(cwd.File("image.d88"), BuildDisk(disk));
+        RunOptions options;
+        options.environment = c.environment;
+
+        const RunResult missing = RunD88CutProcess({"d88cut", "nothing.d88"}, cwd.Path(), options);
+        const std::string first = c.sentence == Sentence::kShiftJis ? kOpenFailure
+                                  : c.sentence == Sentence::kQuestionMarks
+                                      ? std::string(14, '?') + ".\n"
+                                      : in(sentence);
+        EXPECT_EQ(missing.err, first + in(c.japanese ? japaneseOpen : englishOpen));
+
+        const RunResult help = RunD88CutProcess({"d88cut", "--help"}, cwd.Path(), options);
+        EXPECT_EQ(help.out.substr(0, in(c.japanese ? japaneseHelp : englishHelp).size()),
+                  in(c.japanese ? japaneseHelp : englishHelp));
+
+        const RunResult cut = RunD88CutProcess({"d88cut", "image.d88"}, cwd.Path(), options);
+        EXPECT_EQ(cut.err, in(c.japanese ? japaneseSummary : englishSummary));
+
+        const RunResult info =
+            RunProcess(D88InfoPath(), {"d88info", "image.d88"}, cwd.Path(), options);
+        const std::string name = c.nameShows ? "\u30B2\u30FC\u30E0" : escapedName;
+        std::string line = c.japanese ? japaneseDisk : englishDisk;
+        line.replace(line.find("@@NAME@@"), 8, name);
+        EXPECT_TRUE(HasLine(Lines(info.out), c.nameShows ? in(line) : line)) << info.out;
+    }
+    // The EUC-JP of the sentence, as a terminal shows it.
+    RunOptions eucJp;
+    eucJp.environment = {locales, "LANG=ja_JP.eucJP"};
+    TempDir cwd;
+    EXPECT_EQ(RunD88CutProcess({"d88cut", "nothing.d88"}, cwd.Path(), eucJp).err.substr(0, 30),
+              "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA4\xF2\xA5\xAA\xA1\xBC\xA5\xD7\xA5\xF3\xA4\xC7"
+              "\xA4\xAD\xA4\xDE\xA4\xBB\xA4\xF3.\n");
+}
+#endif
 
 TEST(CommandTest, ConsoleLinesEndAsThePlatformsDo) {
 #ifdef _WIN32

@@ -18,10 +18,12 @@ namespace d88test {
 namespace {
 
 using namespace d88console;
+using d88words::Word;
 
 TEST(ConsoleTest, UsageNamesTheToolWhenGivenNoProgramName) {
     char* none[] = {nullptr};
-    const Program cut = {"d88cut", "[d88file]", "", nullptr, nullptr, 1};
+    const Program cut = {"d88cut",       "[d88file]", Word::kHelpCut, nullptr,
+                         Word::kHelpCut, 1,           true,           true};
     EXPECT_STREQ(ReadCommandLine(0, none, cut).program, "d88cut");
     char name[] = "./d88cut-1.0";
     char* given[] = {name, nullptr};
@@ -59,7 +61,8 @@ TEST(ConsoleTest, OneRuleForOptionsAndPaths) {
         for (const std::string& arg : c.args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
-        const Program info = {"d88info", "d88file", "", "--json", "", 1};
+        const Program info = {"d88info",       "d88file", Word::kHelpInfo, "--json",
+                              Word::kHelpJson, 1,         false,           false};
         const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), info);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.path == nullptr ? std::string("(none)") : std::string(line.path),

@@ -303,7 +303,7 @@ TEST(D88ImageTest, EveryOpenClearsTheSelection) {
     }
 }
 
-TEST(D88ImageTest, OpenRefusesADirectoryButNotADevice) {
+TEST(D88ImageTest, OpenRefusesADirectoryAndADevice) {
     TempDir dir;
     D88Image image;
     const int closed = LowestFreeDescriptor();
@@ -315,15 +315,20 @@ TEST(D88ImageTest, OpenRefusesADirectoryButNotADevice) {
     // Refused, the folder is not left open.
     EXPECT_EQ(LowestFreeDescriptor(), closed);
 
+    // A device reads like an empty file, or an endless one: no saved image.
 #ifdef _WIN32
-    ASSERT_TRUE(image.Open("NUL"));
-    EXPECT_EQ(image.GetDiskCount(), 0);
+    const char* const devices[] = {"NUL", "CON"};
 #else
-    ASSERT_TRUE(image.Open("/dev/null"));
-    EXPECT_EQ(image.GetDiskCount(), 0);
-    ASSERT_TRUE(image.Open("/dev/zero"));
-    EXPECT_EQ(image.GetDiskCount(), kMaxDisks);
+    const char* const devices[] = {"/dev/null", "/dev/zero"};
 #endif
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        errno = 0;
+        EXPECT_FALSE(image.Open(device));
+        EXPECT_EQ(errno, ESPIPE);
+        EXPECT_EQ(image.GetDiskCount(), 0);
+        EXPECT_EQ(LowestFreeDescriptor(), closed);
+    }
 }
 
 TEST(D88ImageTest, OpenAgainClosesTheEarlierFile) {

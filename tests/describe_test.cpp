@@ -178,7 +178,7 @@ TEST(DescribeTest, SaysWhenAHeaderCanNoLongerBeRead) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     {
-        TextOut text(out, false);
+        TextOut text(out, Form::kText);
         PrintText(info, TextOptions(), text);
     }
     std::rewind(out);

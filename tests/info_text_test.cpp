@@ -289,10 +289,10 @@ TEST(InfoTextTest, SaysWhenEveryByteOfAnItemIsOneValue) {
     EXPECT_EQ(op.substr(op.find(": ")), ": cut whole");
 }
 
-TEST(InfoTextTest, TextForAConsoleIsHandedOverWholeLinesAtATime) {
-    // A Windows console gets the text as Unicode; elsewhere the console call
-    // writes the bytes, so what the console path holds and hands over can be
-    // compared with the stream's own.
+TEST(InfoTextTest, TextIsHandedOverWholeLinesAtATime) {
+    // Text goes out converted for the reader, line by line, and a report of
+    // many chunks must come out as the same bytes as data written as it is
+    // (in the test's locale, and with no console on Windows, text is UTF-8).
     Disk disk = Standard2D();
     disk.name = "\x83\x51\x81\x5B\x83\x80";
     TempDir work;
@@ -301,29 +301,25 @@ TEST(InfoTextTest, TextForAConsoleIsHandedOverWholeLinesAtATime) {
     ASSERT_TRUE(image.Open(work.File("image.d88").c_str()));
     const ImageInfo info = InspectImage(image, -1);
     std::string printed[2];
-    for (bool console : {false, true}) {
+    for (const Form form : {Form::kData, Form::kText}) {
         std::FILE* out = std::tmpfile();
         ASSERT_NE(out, nullptr);
         {
-            TextOut text(out, console);
+            TextOut text(out, form);
             TextOptions options;
-            options.utf8Names = true;
+            options.showsName = [](const std::string&) { return true; };
             PrintText(info, options, text);
         }
         std::fflush(out);
         std::rewind(out);
         for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) {
-            printed[console ? 1 : 0] += static_cast<char>(ch);
+            printed[form == Form::kText ? 1 : 0] += static_cast<char>(ch);
         }
         std::fclose(out);
     }
-#ifdef _WIN32
-    // A file is no console: the console call refuses it.
-    EXPECT_EQ(printed[1], "");
-#else
     EXPECT_GT(printed[0].size(), 3 * 4096u);
+    EXPECT_NE(printed[0].find("\"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\""), std::string::npos);
     EXPECT_EQ(printed[1], printed[0]);
-#endif
 }
 
 TEST(InfoTextTest, CleanImagesShowNoneOfTheMarks) {

@@ -348,7 +348,7 @@ TEST(JsonTest, AWrongCommandLineGivesNoJson) {
     const RunResult none = RunProcess(D88InfoPath(), {"d88info", "--json"}, work.Path());
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err, "Usage: d88info d88file\n");
+    EXPECT_EQ(none.err, "Usage: d88info [--json] d88file\n");
 }
 
 }  // namespace

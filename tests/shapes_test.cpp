@@ -127,6 +127,13 @@ TEST(ShapesTest, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
         {{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, false},
         {{"LC_ALL=en_GB.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}, false},
         {{}, false},
+        // LANGUAGE's first entry that is English or Japanese, but not in
+        // the C locale, as gettext reads it.
+        {{"LANG=en_US.UTF-8", "LANGUAGE=fr:ja:en"}, true},
+        {{"LANG=ja_JP.UTF-8", "LANGUAGE=en_GB"}, false},
+        {{"LANG=ja_JP.UTF-8", "LANGUAGE=de"}, true},
+        {{"LANGUAGE=ja"}, false},
+        {{"LC_ALL=C.UTF-8", "LANGUAGE=ja"}, false},
     };
     std::string englishOut;
     for (const auto& c : cases) {
@@ -140,14 +147,16 @@ TEST(ShapesTest, JapaneseWhereTheLocaleSaysSoWhetherOrNotItIsInstalled) {
         ASSERT_EQ(info.status, 0);
         const std::vector<std::string> lines = Lines(info.out);
         EXPECT_EQ(lines.at(0), c.japanese ? "\u30C7\u30A3\u30B9\u30AF 1 \u679A" : "1 disk");
-        EXPECT_EQ(HasLine(lines,
-                          "  OP     3840 \u30D0\u30A4\u30C8\u3001\u30C8\u30E9\u30C3\u30AF "
-                          "29 C 14 H 1 R 1\u301C\u30C8\u30E9\u30C3\u30AF 29 C 14 H 1 R 15: "
-                          "\u30B9\u30AD\u30C3\u30D7\u3002\u30C8\u30E9\u30C3\u30AF 29 C 14 "
-                          "H 1 R 1: R 1 \u306F\u3042\u308A\u307E\u3059\u304C N 3 (1024 "
-                          "\u30D0\u30A4\u30C8) \u3067\u3059\u3002d88cut \u304C\u8AAD\u3080"
-                          "\u306E\u306F N 1"),
-                  c.japanese)
+        EXPECT_EQ(
+            HasLine(lines,
+                    "  OP     3840 \u30D0\u30A4\u30C8\u3001\u30C8\u30E9\u30C3\u30AF 29 C 14 H "
+                    "1 R 1\u301C\u30C8\u30E9\u30C3\u30AF 29 C 14 H 1 R 15: "
+                    "\u30B9\u30AD\u30C3\u30D7\u3057\u307E\u3059\u3002\u30C8\u30E9\u30C3\u30AF "
+                    "29 C 14 H 1 R 1: R 1 \u306F\u3042\u308A\u307E\u3059\u304C N 3 (1024 "
+                    "\u30D0\u30A4\u30C8) \u3067\u3059\u3002d88cut "
+                    "\u304C\u8AAD\u3080\u306E\u306F N 1 "
+                    "\u306E\u30BB\u30AF\u30BF\u30FC\u3067\u3059"),
+            c.japanese)
             << info.out;
 
         const RunResult cut = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path(), options);
@@ -176,10 +185,13 @@ TEST(ShapesTest, TheOpenFailureIsWrittenForTheTerminalThenSaysWhy) {
         std::string err;
     } cases[] = {
         {{"LC_ALL=C"}, shiftJis + "d88cut: cannot open 'no such.d88': No such file or directory\n"},
+        // The next line is in the locale's set too: a stream has one encoding.
         {{"LANG=ja_JP.SJIS"},
-         shiftJis + "d88cut: 'no such.d88' \u3092\u958B\u3051\u307E\u305B\u3093: "
-                    "\u30D5\u30A1\u30A4\u30EB\u3082\u30D5\u30A9\u30EB\u30C0\u30FC\u3082"
-                    "\u3042\u308A\u307E\u305B\u3093\n"},
+         shiftJis + "d88cut: 'no such.d88' \x82\xF0\x8A"
+                    "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1: "
+                    "\x83t\x83@\x83"
+                    "C\x83\x8B\x82\xE0\x83t\x83H\x83\x8B\x83_\x81[\x82\xE0"
+                    "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n"},
         {{"LC_ALL=C.UTF-8"},
          utf8 + "d88cut: cannot open 'no such.d88': No such file or directory\n"},
         {{"LANG=ja_JP.UTF-8"},

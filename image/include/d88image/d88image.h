@@ -128,11 +128,13 @@ public:
     D88Image(const D88Image&) = delete;
     D88Image& operator=(const D88Image&) = delete;
 
-    // With a path: opens the file read-only, closing any file open before, and
-    // counts the complete disk headers in it (true even when there are none).
-    // False, with errno saying why, when the file cannot be opened, is a
-    // directory, or cannot be read at any position (a pipe, a terminal). With nullptr: closes the
-    // image; always true. Either way, and also when it fails, no disk is selected afterwards.
+    // With a path (UTF-8 on Windows): opens the file read-only, closing any
+    // file open before, and counts the complete disk headers in it (true even
+    // when there are none). False, with errno saying why, when the file
+    // cannot be opened, is a directory (EISDIR), or is not a saved file but a
+    // pipe, a terminal or another device, such as /dev/null or NUL (ESPIPE).
+    // With nullptr: closes the image; always true. Either way, and also when
+    // it fails, no disk is selected afterwards.
     bool Open(const char* path);
 
     // False, and the selection cleared, for an index outside the disks that

@@ -1,5 +1,6 @@
-// CP932 decoding in a web browser, whose Shift_JIS decoder is CP932: the C
-// library's iconv tables would more than double the page.
+// Text in a web browser, which shows UTF-8 as it is and whose Shift_JIS
+// decoder is CP932: the C library's iconv tables would more than double
+// the page.
 #include <emscripten.h>
 
 #include "system/system.h"
@@ -34,6 +35,18 @@ bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t ro
     const int decoded = DecodeInBrowser(bytes, size, text, room);
     *length = decoded > 0 ? static_cast<std::size_t>(decoded) : 0;
     return decoded >= 0;
+}
+
+bool InTheCLocale() {
+    return false;
+}
+
+bool WriteText(std::FILE* stream, const char* text, std::size_t size) {
+    return std::fwrite(text, 1, size, stream) == size;
+}
+
+bool ShowsText(std::FILE*, const char*, std::size_t) {
+    return true;
 }
 
 }  // namespace d88system

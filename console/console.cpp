@@ -100,9 +100,7 @@ int AnswerInsteadOfRunning(const CommandLine& line, const Program& program,
             return output.Finish() ? 0 : 1;
         case Action::kUsage:
             WriteUsage(line, program);
-            // Started from Explorer with no image, it says how to give it one.
-            if (program.takesDroppedImage && line.given == 0 &&
-                ShouldWaitForEnter(d88system::GetConsoleFacts())) {
+            if (ShouldSayHowToDrop(line, program, d88system::GetConsoleFacts())) {
                 d88words::Line drop;
                 WriteLine(stderr, drop.Say(language, d88words::Word::kHelpDrop));
             }
@@ -153,6 +151,12 @@ bool Output::Finish() {
 bool ShouldWaitForEnter(const d88system::ConsoleFacts& facts) {
     return facts.processes == 1 && facts.windowVisible && facts.inputIsConsole &&
            facts.outputIsConsole;
+}
+
+bool ShouldSayHowToDrop(const CommandLine& line, const Program& program,
+                        const d88system::ConsoleFacts& facts) {
+    return program.takesDroppedImage && line.action == Action::kUsage && line.given == 0 &&
+           ShouldWaitForEnter(facts);
 }
 
 ShellWord::ShellWord(const char* path) {

@@ -106,6 +106,12 @@ int RunProgram(int argc, char* argv[], const Program& program, RunBody body);
 // console, or one the caller redirected, never waits.
 bool ShouldWaitForEnter(const d88system::ConsoleFacts& facts);
 
+// Whether, after its usage line, the program says that an image can be
+// dropped onto it: it takes one, was given no path, and the console is its
+// own, as when it is started from Explorer by a double-click.
+bool ShouldSayHowToDrop(const CommandLine& line, const Program& program,
+                        const d88system::ConsoleFacts& facts);
+
 // When ShouldWaitForEnter, says on the console where the files went (when
 // the program wrote any) and waits for Enter, so the window stays until
 // its lines are read.

@@ -177,12 +177,17 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t size) {
         return WriteConsoleText(stream, text, size);
     }
     const UINT page = RedirectedCodePage();
-    if (page == 0) {
-        return std::fwrite(text, 1, size, stream) == size;
-    }
     bool whole = false;
-    const std::string converted = ToCodePage(page, text, size, &whole);
-    return std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
+    const std::string converted = page == 0 ? std::string() : ToCodePage(page, text, size, &whole);
+    const bool written =
+        page == 0 ? std::fwrite(text, 1, size, stream) == size
+                  : std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
+    // The C runtime may hold standard error's bytes when it is a file; let
+    // go now, a line lands in order with the output flushed before it.
+    if (stream == stderr) {
+        std::fflush(stream);
+    }
+    return written;
 }
 
 bool ShowsText(std::FILE* stream, const char* text, std::size_t size) {

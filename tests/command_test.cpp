@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <iconv.h>
 #endif
 #include <filesystem>
@@ -23,9 +26,19 @@ using namespace d88builder;
 using namespace d88image;
 using namespace d88console;
 
-const std::string kOpenFailure =
+// "ファイルをオープンできません.\n" in Shift_JIS.
+const std::string kOpenFailureShiftJis =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
     "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
+// d88cut's first open-failure line as the tests' programs write it: its
+// Shift_JIS bytes in the C locale they run in on POSIX systems; on Windows,
+// with no console, in UTF-8, as the line after it is.
+#ifdef _WIN32
+const std::string kOpenFailure =
+    "\u30D5\u30A1\u30A4\u30EB\u3092\u30AA\u30FC\u30D7\u30F3\u3067\u304D\u307E\u305B\u3093.\n";
+#else
+const std::string kOpenFailure = kOpenFailureShiftJis;
+#endif
 
 TEST(CommandTest, WrongArgumentCountPrintsUsage) {
     const struct {
@@ -411,7 +424,7 @@ TEST(CommandTest, EveryKindOfMessageIsInTheTerminalsEncoding) {
         options.environment = c.environment;
 
         const RunResult missing = RunD88CutProcess({"d88cut", "nothing.d88"}, cwd.Path(), options);
-        const std::string first = c.sentence == Sentence::kShiftJis ? kOpenFailure
+        const std::string first = c.sentence == Sentence::kShiftJis ? kOpenFailureShiftJis
                                   : c.sentence == Sentence::kQuestionMarks
                                       ? std::string(14, '?') + ".\n"
                                       : in(sentence);
@@ -441,6 +454,100 @@ TEST(CommandTest, EveryKindOfMessageIsInTheTerminalsEncoding) {
 }
 #endif
 
+TEST(CommandTest, SlashQuestionMarkAsksForHelpOnWindows) {
+    TempDir cwd;
+    for (const std::string& program : {D88CutPath(), D88InfoPath(), D88PutPath()}) {
+        SCOPED_TRACE(program);
+        const std::vector<std::string> args = {"prog", "/?"};
+        const RunResult asked = RunProcess(
+            program, program == D88PutPath() ? std::vector<std::string>{"prog", "/?", "x"} : args,
+            cwd.Path());
+        // After --, it is a path on every system.
+        const RunResult path = RunProcess(
+            program,
+            program == D88PutPath() ? std::vector<std::string>{"prog", "--", "/?", "new.d88"}
+                                    : std::vector<std::string>{"prog", "--", "/?"},
+            cwd.Path());
+        EXPECT_EQ(path.status, 1);
+        // Quoted where the shell would read it otherwise.
+        EXPECT_NE(path.err.find("cannot open "), std::string::npos) << path.err;
+        EXPECT_NE(path.err.find("/?"), std::string::npos) << path.err;
+#ifdef _WIN32
+        EXPECT_EQ(asked.status, 0);
+        EXPECT_EQ(asked.err, "");
+        EXPECT_EQ(asked.out.rfind("Usage: ", 0), 0u) << asked.out;
+#else
+        EXPECT_EQ(asked.status, 1);
+        EXPECT_EQ(asked.out.find("Usage: "), std::string::npos) << asked.out;
+#endif
+    }
+    EXPECT_TRUE(cwd.List().empty());
+}
+
+TEST(CommandTest, PathsAreRightInALegacyCodePage) {
+#ifndef _WIN32
+    GTEST_SKIP() << "code pages are Windows'";
+#else
+    // Built without the manifest's UTF-8 code page, as Windows before 10
+    // 1903 runs every program, the programs still take "ディスク/ゲーム.d88",
+    // which no Western code page holds, and name it right.
+    const std::string folder = "\u30C7\u30A3\u30B9\u30AF";
+    const std::string name = "\u30B2\u30FC\u30E0.d88";
+    TempDir cwd;
+    std::filesystem::create_directory(std::filesystem::u8path(cwd.File(folder)));
+    WriteFile(cwd.File(folder + "/" + name), BuildDisk(Standard2D()));
+    const RunResult cut =
+        RunProcess(D88CUT_LEGACY_PATH, {"d88cut", folder + "\\" + name}, cwd.Path());
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cwd.List().size(), 13u);
+    const RunResult info =
+        RunProcess(D88INFO_LEGACY_PATH, {"d88info", folder + "\\" + name}, cwd.Path());
+    EXPECT_EQ(info.status, 0) << info.err;
+    const RunResult missing =
+        RunProcess(D88INFO_LEGACY_PATH, {"d88info", folder + "\\missing " + name}, cwd.Path());
+    EXPECT_EQ(missing.err, "d88info: cannot open \"" + folder + "\\missing " + name +
+                               "\": No such file or directory\n");
+#endif
+}
+
+TEST(CommandTest, ARedirectedReportIsInTheConsolesCodePage) {
+#ifndef _WIN32
+    GTEST_SKIP() << "code pages are Windows'";
+#else
+    // As on a Japanese Windows, where `d88info disk.d88 > report.txt` or
+    // `| find` runs in a console of code page 932: cmd, in a console of its
+    // own, is told so with chcp, and the programs are its children.
+    Disk disk = Standard2D();
+    disk.name = "\x83\x51\x81\x5B\x83\x80";
+    TempDir cwd;
+    WriteFile(cwd.File("image.d88"), BuildDisk(disk));
+    std::filesystem::copy_file(std::filesystem::u8path(D88InfoPath()), cwd.File("d88info.exe"));
+    std::filesystem::copy_file(std::filesystem::u8path(D88CutPath()), cwd.File("d88cut.exe"));
+    const char* shell = std::getenv("ComSpec");
+    ASSERT_NE(shell, nullptr);
+    RunOptions console;
+    console.hiddenConsole = true;
+    const auto inCodePage932 = [&](const std::string& command) {
+        return RunProcess(shell, {"cmd", "/c", "chcp 932 >nul & " + command}, cwd.Path(), console);
+    };
+    // The disk's name, "ゲーム", shows in CP932 where before it was \xNN
+    // amid UTF-8 text.
+    const RunResult info = inCodePage932("d88info.exe image.d88");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_TRUE(
+        HasLine(Lines(info.out), "disk 0: name \"\x83\x51\x81\x5B\x83\x80\", media 0x00 (2D)"))
+        << info.out;
+    // One encoding in a stream: the Shift_JIS sentence, then the reason.
+    const RunResult missing = inCodePage932("d88cut.exe nothing.d88");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, kOpenFailureShiftJis +
+                               "d88cut: cannot open nothing.d88: No such file or directory\n");
+    // JSON is UTF-8 whatever the reader.
+    const RunResult json = inCodePage932("d88info.exe --json image.d88");
+    EXPECT_NE(json.out.find("\"\u30B2\u30FC\u30E0\""), std::string::npos) << json.out;
+#endif
+}
+
 TEST(CommandTest, ConsoleLinesEndAsThePlatformsDo) {
 #ifdef _WIN32
     const std::string newline = "\r\n";
@@ -452,7 +559,7 @@ TEST(CommandTest, ConsoleLinesEndAsThePlatformsDo) {
     const RunResult usage = RunD88CutProcess({"d88cut"}, cwd.Path());
     EXPECT_EQ(usage.rawErr, "Usage: d88cut [d88file]" + newline);
     const RunResult missing = RunD88CutProcess({"d88cut", "missing.d88"}, cwd.Path());
-    // The Shift_JIS bytes go out as they are; only the line ends change.
+    // The first line's bytes go out as they are; only the line ends change.
     EXPECT_EQ(missing.rawErr, kOpenFailure.substr(0, kOpenFailure.size() - 1) + newline +
                                   "d88cut: cannot open missing.d88: No such file or directory" +
                                   newline);

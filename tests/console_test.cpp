@@ -108,6 +108,31 @@ TEST(ConsoleTest, WaitsForEnterOnlyWhereAPersonCanPressIt) {
     }
 }
 
+TEST(ConsoleTest, DoubleClickedWithoutAnImageD88CutSaysHowToGiveItOne) {
+    const Program cut = {"d88cut",       "[d88file]", Word::kHelpCut, nullptr,
+                         Word::kHelpCut, 1,           true,           true};
+    const Program info = {"d88info",       "d88file", Word::kHelpInfo, "--json",
+                          Word::kHelpJson, 1,         false,           false};
+    const d88system::ConsoleFacts explorer = {1, true, true, true};
+    const d88system::ConsoleFacts prompt = {2, true, true, true};
+    char name[] = "C:\\tools\\d88cut.exe";
+    char image[] = "disk.d88";
+    char other[] = "other.d88";
+    char* none[] = {name, nullptr};
+    char* two[] = {name, image, other, nullptr};
+    EXPECT_TRUE(ShouldSayHowToDrop(ReadCommandLine(1, none, cut), cut, explorer));
+    // From a prompt, with a wrong command line, or for d88info: the usage line alone.
+    EXPECT_FALSE(ShouldSayHowToDrop(ReadCommandLine(1, none, cut), cut, prompt));
+    EXPECT_FALSE(ShouldSayHowToDrop(ReadCommandLine(3, two, cut), cut, explorer));
+    EXPECT_FALSE(ShouldSayHowToDrop(ReadCommandLine(1, none, info), info, explorer));
+    // In both languages it names what to drop onto and the page.
+    for (const auto language : {d88words::Language::kEnglish, d88words::Language::kJapanese}) {
+        const std::string hint = d88words::Template(language, Word::kHelpDrop);
+        EXPECT_NE(hint.find("d88cut.exe"), std::string::npos) << hint;
+        EXPECT_NE(hint.find("d88cut.html"), std::string::npos) << hint;
+    }
+}
+
 TEST(ConsoleTest, AShellWordOfItsOwnWhateverTheBufferHeld) {
     char quoted[32];
     std::memset(quoted, 'x', sizeof quoted);

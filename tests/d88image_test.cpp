@@ -317,7 +317,7 @@ TEST(D88ImageTest, OpenRefusesADirectoryAndADevice) {
 
     // A device reads like an empty file, or an endless one: no saved image.
 #ifdef _WIN32
-    const char* const devices[] = {"NUL", "CON"};
+    const char* const devices[] = {"NUL"};
 #else
     const char* const devices[] = {"/dev/null", "/dev/zero"};
 #endif

@@ -273,7 +273,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     EXPECT_EQ(UnfilledPlaceholder(result.out), "") << result.out;
     EXPECT_EQ(UnfilledPlaceholder(result.err), "") << result.err;
     // Nor a line too long to read, JSON aside.
-    if (std::find(argv.begin(), argv.end(), "--json") == argv.end()) {
+    if (std::none_of(argv.begin(), argv.end(), [](const std::string& arg) {
+            return arg.find("--json") != std::string::npos;
+        })) {
         EXPECT_EQ(OverlongLine(result.out, argv), "");
     }
     EXPECT_EQ(OverlongLine(result.err, argv), "");

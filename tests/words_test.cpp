@@ -6,7 +6,11 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace d88test {
 namespace {
@@ -91,6 +95,114 @@ TEST(WordsTest, EveryWordHasACodeAGroupAndWordsInBothLanguages) {
         EXPECT_STRNE(d88words::GroupOf(word), "");
         EXPECT_NE(d88words::Template(Language::kEnglish, word), nullptr);
         EXPECT_NE(d88words::Template(Language::kJapanese, word), nullptr);
+    }
+}
+
+// A manual page's text as its reader sees it, a line for each of its lines:
+// requests and font changes gone, the arguments of a font macro joined as
+// roff joins them, escapes undone.
+std::string ManualText(const std::string& path) {
+    std::ifstream in(path);
+    std::string text;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(".\\\"", 0) == 0) {
+            continue;
+        }
+        std::string shown = line;
+        if (!line.empty() && line[0] == '.') {
+            const std::size_t space = line.find(' ');
+            const std::string request = line.substr(1, space == std::string::npos ? 0 : space - 1);
+            // BI, IB, BR, RB, IR and RI alternate fonts and join their
+            // arguments; B and I join them with spaces.
+            const bool alternating = request.size() == 2;
+            std::vector<std::string> args;
+            for (std::size_t at = space; at != std::string::npos && at < line.size();) {
+                at = line.find_first_not_of(' ', at);
+                if (at == std::string::npos) {
+                    break;
+                }
+                const bool quoted = line[at] == '"';
+                const std::size_t end = quoted ? line.find('"', at + 1) : line.find(' ', at);
+                args.push_back(line.substr(
+                    at + (quoted ? 1 : 0),
+                    (end == std::string::npos ? line.size() : end) - at - (quoted ? 1 : 0)));
+                at = end == std::string::npos ? end : end + 1;
+            }
+            shown.clear();
+            for (const std::string& arg : args) {
+                shown += (shown.empty() || alternating ? "" : " ") + arg;
+            }
+        }
+        for (const auto& [escape, plain] :
+             std::vector<std::pair<std::string, std::string>>{{"\\fI", ""},
+                                                              {"\\fB", ""},
+                                                              {"\\fP", ""},
+                                                              {"\\fR", ""},
+                                                              {"\\&", ""},
+                                                              {"\\c", ""},
+                                                              {"\\-", "-"},
+                                                              {"\\(mu", "\u00D7"},
+                                                              {"\\e", "\\"}}) {
+            for (std::size_t at = shown.find(escape); at != std::string::npos;
+                 at = shown.find(escape, at + plain.size())) {
+                shown.replace(at, escape.size(), plain);
+            }
+        }
+        // \c carries the line on into the next.
+        const bool goesOn = line.find("\\c") != std::string::npos;
+        text += shown + (goesOn ? "" : "\n");
+    }
+    return text;
+}
+
+// The English words as a pattern that any value of a placeholder matches;
+// the separator that joins a part of a line to what goes before is left
+// out, as a manual gives the part alone.
+std::regex Pattern(const std::string& words) {
+    std::string pattern;
+    for (std::size_t i = words.find_first_not_of(",;: "); i < words.size(); ++i) {
+        if (words[i] == '{') {
+            i = words.find('}', i);
+            pattern += ".+?";
+        } else if (std::strchr("\\^$.|?*+()[]{}", words[i]) != nullptr) {
+            pattern += std::string("\\") + words[i];
+        } else {
+            pattern += words[i];
+        }
+    }
+    return std::regex(pattern);
+}
+
+TEST(ManualTest, EachMessageOfAProgramIsInItsManual) {
+    // The groups whose words each program writes on standard error, and the
+    // lines of d88info's report, which its page describes.
+    const struct {
+        const char* page;
+        std::vector<std::string> groups;
+    } manuals[] = {
+        {"d88cut.1.in", {"cut", "open", "output", "wait", "help.drop"}},
+        {"d88put.1.in", {"put", "open", "output"}},
+        {"d88info.1.in",
+         {"open", "output", "report", "disk", "track.unformatted", "outcome", "reason", "verdict"}},
+    };
+    for (const auto& manual : manuals) {
+        SCOPED_TRACE(manual.page);
+        const std::string text = ManualText(std::string(D88CUT_SOURCE_DIR "/man/") + manual.page);
+        ASSERT_FALSE(text.empty());
+        for (int i = 0; i < d88words::kWordCount; ++i) {
+            const Word word = static_cast<Word>(i);
+            const std::string code =
+                std::string(d88words::GroupOf(word)) + "." + d88words::CodeOf(word);
+            bool listed = false;
+            for (const std::string& group : manual.groups) {
+                listed = listed || group == d88words::GroupOf(word) || group == code;
+            }
+            if (listed) {
+                const std::string words = d88words::Template(Language::kEnglish, word);
+                EXPECT_TRUE(std::regex_search(text, Pattern(words))) << code << ": " << words;
+            }
+        }
     }
 }
 

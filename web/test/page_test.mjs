@@ -553,7 +553,7 @@ test('a Shift_JIS name is shown as text, in both languages', async () => {
   try {
     assert.equal(await page.getAttribute('html', 'lang'), 'ja');
     assert.match(await page.textContent('#disks'), /名前 "ディスク①表"/);
-    assert.match(await page.textContent('#items'), /完全に切り出し/);
+    assert.match(await page.textContent('#items'), /完全に切り出せます/);
   } finally {
     await page.selectOption('#language', 'en');
   }

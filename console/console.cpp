@@ -95,9 +95,13 @@ int AnswerInsteadOfRunning(const CommandLine& line, const Program& program,
     Output output(program.name, language);
     switch (line.action) {
         case Action::kHelp: WriteHelp(line, program, language); return output.Finish() ? 0 : 1;
-        case Action::kVersion:
-            std::printf("%s %s\n", program.name, D88CUT_VERSION);
+        case Action::kVersion: {
+            d88words::Line version;
+            WriteLine(stdout,
+                      version.Say(language, d88words::Word::kHelpVersionLine,
+                                  {{"program", program.name}, {"version", D88CUT_VERSION}}));
             return output.Finish() ? 0 : 1;
+        }
         case Action::kUsage:
             WriteUsage(line, program);
             if (ShouldSayHowToDrop(line, program, d88system::GetConsoleFacts())) {

@@ -175,7 +175,10 @@ int WriteFailure(int error, std::FILE*) {
 
 Utf8Arguments::Utf8Arguments(int argc, char* argv[]) : count(argc), values(argv) {}
 
-Utf8Arguments::~Utf8Arguments() = default;
+Utf8Arguments::~Utf8Arguments() {
+    // Null: the arguments are argv's own here.
+    std::free(held);
+}
 
 long ProcessId() {
     return static_cast<long>(getpid());

@@ -9,53 +9,151 @@
 
 namespace d88console {
 
+namespace {
+
+// The kind of one argument before --.
+enum class Argument { kPath, kEnd, kHelp, kVersion, kFlag, kValued, kUnknown };
+
+// What the argument is to the program; for an option that takes a value,
+// `value` is set when it is joined on ("--disk=2"), else left null.
+Argument KindOf(const char* argument, const Program& program, bool& json, bool& brief,
+                const char*& valued, const char*& value) {
+    const auto is = [&](unsigned option, const char* name) {
+        return (program.options & option) != 0 && std::strcmp(argument, name) == 0;
+    };
+    const auto takes = [&](unsigned option, const char* name) {
+        if ((program.options & option) == 0) {
+            return false;
+        }
+        const std::size_t length = std::strlen(name);
+        if (std::strncmp(argument, name, length) != 0 ||
+            (argument[length] != '\0' && argument[length] != '=')) {
+            return false;
+        }
+        valued = name;
+        value = argument[length] == '=' ? argument + length + 1 : nullptr;
+        return true;
+    };
+    if (std::strcmp(argument, "--") == 0) {
+        return Argument::kEnd;
+    }
+    if (std::strcmp(argument, "--help") == 0 ||
+        (d88system::TakesSlashOptions() && std::strcmp(argument, "/?") == 0)) {
+        return Argument::kHelp;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+        return Argument::kVersion;
+    }
+    if (is(kOptionJson, "--json") || is(kOptionBrief, "--brief")) {
+        (argument[2] == 'j' ? json : brief) = true;
+        return Argument::kFlag;
+    }
+    if (takes(kOptionDisk, "--disk") || takes(kOptionDirectory, "--directory") ||
+        takes(kOptionDirectory, "-C")) {
+        return Argument::kValued;
+    }
+    if (argument[0] == '-' && argument[1] != '\0' && !d88system::StatusOf(argument).exists) {
+        return Argument::kUnknown;
+    }
+    return Argument::kPath;
+}
+
+// A disk number: decimal digits, 0 to what any image can hold.
+bool ReadDiskNumber(const char* text, long& disk) {
+    long number = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9' || number > 100000) {
+            return false;
+        }
+        number = number * 10 + (*at - '0');
+    }
+    disk = number;
+    return text[0] != '\0';
+}
+
+}  // namespace
+
 CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program) {
     CommandLine line;
     line.program = argc > 0 && argv[0] != nullptr ? argv[0] : program.name;
-    const char* ownOption = program.ownOption;
+    line.argc = argc;
+    line.argv = argv;
+    line.of = &program;
     bool help = false;
     bool version = false;
-    bool unknown = false;
+    bool wrong = false;
     bool optionsEnded = false;
-    int given = 0;
-    const auto take = [&](const char* argument) {
-        if (given == 0) {
-            line.path = argument;
-        } else if (given == 1) {
-            line.second = argument;
-        }
-        ++given;
-    };
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (optionsEnded) {
-            take(argument);
-        } else if (std::strcmp(argument, "--") == 0) {
-            optionsEnded = true;
-        } else if (std::strcmp(argument, "--help") == 0 ||
-                   (d88system::TakesSlashOptions() && std::strcmp(argument, "/?") == 0)) {
-            help = true;
-        } else if (std::strcmp(argument, "--version") == 0) {
-            version = true;
-        } else if (ownOption != nullptr && std::strcmp(argument, ownOption) == 0) {
-            line.option = true;
-        } else if (argument[0] == '-' && argument[1] != '\0' &&
-                   !d88system::StatusOf(argument).exists) {
-            unknown = true;
-        } else {
-            take(argument);
+        const char* valued = nullptr;
+        const char* value = nullptr;
+        const Argument kind = optionsEnded
+                                  ? Argument::kPath
+                                  : KindOf(argument, program, line.json, line.brief, valued, value);
+        switch (kind) {
+            case Argument::kEnd: optionsEnded = true; break;
+            case Argument::kHelp: help = true; break;
+            case Argument::kVersion: version = true; break;
+            case Argument::kFlag: break;
+            case Argument::kUnknown: wrong = true; break;
+            case Argument::kValued:
+                if (value == nullptr) {
+                    value = i + 1 < argc ? argv[++i] : nullptr;
+                }
+                if (value == nullptr) {
+                    wrong = true;
+                } else if (std::strcmp(valued, "--disk") != 0) {
+                    line.directory = value;
+                } else if (!ReadDiskNumber(value, line.disk)) {
+                    wrong = true;
+                    line.badOption = valued;
+                    line.badValue = value;
+                }
+                break;
+            case Argument::kPath:
+                if (line.given == 0) {
+                    line.path = argument;
+                } else if (line.given == 1) {
+                    line.second = argument;
+                }
+                ++line.given;
+                break;
         }
     }
-    line.given = given;
-    line.action = help                                 ? Action::kHelp
-                  : version                            ? Action::kVersion
-                  : !unknown && given == program.paths ? Action::kRun
-                                                       : Action::kUsage;
+    const bool counted = line.given >= program.fewestPaths &&
+                         (program.mostPaths == 0 || line.given <= program.mostPaths);
+    // --json and --brief are two forms of one report.
+    wrong = wrong || (line.json && line.brief);
+    line.action = help                ? Action::kHelp
+                  : version           ? Action::kVersion
+                  : !wrong && counted ? Action::kRun
+                                      : Action::kUsage;
     if (line.action != Action::kRun) {
         line.path = nullptr;
         line.second = nullptr;
     }
     return line;
+}
+
+const char* PathAt(const CommandLine& line, int index) {
+    bool optionsEnded = false;
+    int found = 0;
+    for (int i = 1; i < line.argc; ++i) {
+        const char* argument = line.argv[i];
+        bool json = false;
+        bool brief = false;
+        const char* valued = nullptr;
+        const char* value = nullptr;
+        const Argument kind =
+            optionsEnded ? Argument::kPath : KindOf(argument, *line.of, json, brief, valued, value);
+        optionsEnded = optionsEnded || kind == Argument::kEnd;
+        // An option's value that stands on its own is the next argument.
+        i += kind == Argument::kValued && value == nullptr ? 1 : 0;
+        if (kind == Argument::kPath && found++ == index) {
+            return argument;
+        }
+    }
+    return nullptr;
 }
 
 namespace {
@@ -79,12 +177,21 @@ void WriteHelp(const CommandLine& line, const Program& program, d88words::Langua
              {{"program", program.usageNameAsCalled ? line.program : quoted.Text()},
               {"operands", program.operands}});
     help.Add("\n").Say(language, program.about);
-    if (program.ownOption != nullptr) {
-        help.Add("\n").Say(language, program.ownOptionHelp);
+    const struct {
+        unsigned option;
+        Word words;
+    } lines[] = {{kOptionJson, Word::kHelpJson},
+                 {kOptionBrief, Word::kHelpBrief},
+                 {kOptionDisk, program.diskHelp},
+                 {kOptionDirectory, program.directoryHelp}};
+    for (const auto& each : lines) {
+        if ((program.options & each.option) != 0) {
+            help.Add("\n").Say(language, each.words);
+        }
     }
     help.Add("\n").Say(language, Word::kHelpHelp);
     help.Add("\n").Say(language, Word::kHelpVersion);
-    help.Add("\n").Say(language, program.paths == 1 ? Word::kHelpEndOne : Word::kHelpEndMany);
+    help.Add("\n").Say(language, program.mostPaths == 1 ? Word::kHelpEndOne : Word::kHelpEndMany);
     WriteLine(stdout, help);
 }
 
@@ -103,6 +210,11 @@ int AnswerInsteadOfRunning(const CommandLine& line, const Program& program,
             return output.Finish() ? 0 : 1;
         }
         case Action::kUsage:
+            if (line.badOption != nullptr) {
+                d88words::Line bad;
+                WriteLine(stderr, bad.Say(language, d88words::Word::kHelpBadDisk,
+                                          {{"program", program.name}, {"value", line.badValue}}));
+            }
             WriteUsage(line, program);
             if (ShouldSayHowToDrop(line, program, d88system::GetConsoleFacts())) {
                 d88words::Line drop;
@@ -122,7 +234,7 @@ int RunProgram(int argc, char* argv[], const Program& program, RunBody body) {
     if (status < 0) {
         status = body(line, language, wroteFiles);
     }
-    WaitIfConsoleOfItsOwn(program.name, language, wroteFiles);
+    WaitIfConsoleOfItsOwn(program.name, language, wroteFiles, line.directory);
     return status;
 }
 
@@ -169,15 +281,19 @@ ShellWord::ShellWord(const char* path) {
     }
 }
 
-void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, bool wroteFiles) {
+void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, bool wroteFiles,
+                           const char* folder) {
     if (!ShouldWaitForEnter(d88system::GetConsoleFacts())) {
         return;
     }
-    char folder[1024];
+    char current[1024];
+    const char* where = folder != nullptr                                   ? folder
+                        : d88system::CurrentFolder(current, sizeof current) ? current
+                                                                            : nullptr;
     d88words::Line text;
-    if (wroteFiles && d88system::CurrentFolder(folder, sizeof folder)) {
+    if (wroteFiles && where != nullptr) {
         text.Add("\n").Say(language, d88words::Word::kWaitWroteFiles,
-                           {{"program", program}, {"folder", folder}});
+                           {{"program", program}, {"folder", where}});
         text.Add("\n");
     }
     text.Say(language, d88words::Word::kWaitPressEnter).Add("\n");
@@ -243,8 +359,40 @@ const char* ErrorText(int error, d88words::Language language) {
         case EACCES: return d88words::Template(language, Word::kErrorPermission);
         case ENOSPC: return d88words::Template(language, Word::kErrorNoSpace);
         case EBUSY: return d88words::Template(language, Word::kErrorInUse);
+        case ENOTDIR: return d88words::Template(language, Word::kErrorNotFolder);
         default: return std::strerror(error);
     }
+}
+
+bool CheckDiskAndFolder(const CommandLine& line, const char* program, const char* image,
+                        std::int32_t diskCount, d88words::Language language) {
+    d88words::Line said;
+    if (line.disk > 0 && line.disk >= diskCount) {
+        const ShellWord path(image);
+        d88words::Line disks;
+        disks.SayCount(language, diskCount, d88words::Word::kCountDisk,
+                       d88words::Word::kCountDisks);
+        WriteLine(stderr, said.Say(language, d88words::Word::kOpenNoSuchDisk,
+                                   {{"program", program},
+                                    {"disk", static_cast<long long>(line.disk)},
+                                    {"path", path.Text()},
+                                    {"disks", disks.Text()}}));
+        return false;
+    }
+    if (line.directory != nullptr) {
+        const d88system::FileStatus folder = d88system::StatusOf(line.directory);
+        if (!folder.directory) {
+            const ShellWord quoted(line.directory);
+            WriteLine(
+                stderr,
+                said.Say(language, d88words::Word::kOpenFolder,
+                         {{"program", program},
+                          {"folder", quoted.Text()},
+                          {"reason", ErrorText(folder.exists ? ENOTDIR : ENOENT, language)}}));
+            return false;
+        }
+    }
+    return true;
 }
 
 void ReportOpenFailure(const char* program, const char* path, int error,

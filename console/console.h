@@ -19,18 +19,30 @@ enum class Action {
     kUsage,    // anything else: the usage line and status 1
 };
 
+// The options a program may take besides --help, --version and --.
+enum Option : unsigned {
+    kOptionJson = 1u << 0,       // --json
+    kOptionBrief = 1u << 1,      // --brief
+    kOptionDisk = 1u << 2,       // --disk N
+    kOptionDirectory = 1u << 3,  // -C DIR, --directory DIR
+};
+
 // What a program says of itself: its usage line is "Usage: PROGRAM
-// OPERANDS", and its help that line, `about`, the line for its own option
-// (when it has one) and the lines of the options every program takes.
+// OPERANDS", and its help that line, `about`, a line for each option it
+// takes and the lines of the options every program takes.
 struct Program {
     const char* name;
     const char* operands;
     d88words::Word about;
-    // The program's own option and its line of help; null when it has none.
-    const char* ownOption;
-    d88words::Word ownOptionHelp;
-    // How many paths make a run: 1 or 2.
-    int paths;
+    // The options it takes, of Option.
+    unsigned options;
+    // The lines of help of --disk and -C, which say what they are for.
+    d88words::Word diskHelp;
+    d88words::Word directoryHelp;
+    // How many paths make a run: at least `fewestPaths`, at most
+    // `mostPaths` (0 for any number).
+    int fewestPaths;
+    int mostPaths;
     // The usage line names the program as it was called, byte for byte;
     // otherwise quoted for the shell where it needs it, as paths are.
     bool usageNameAsCalled;
@@ -44,23 +56,40 @@ struct CommandLine {
     // The name for the usage line: the program's path as it was called, or
     // the program's own name when the process was given none.
     const char* program = nullptr;
-    // For kRun, the path, and for a program that takes two, the second.
+    // For kRun, the first path and the second; PathAt gives any of them.
     const char* path = nullptr;
     const char* second = nullptr;
-    // Whether the program's own option was given.
-    bool option = false;
     // How many paths were given.
     int given = 0;
+    // The options given.
+    bool json = false;
+    bool brief = false;
+    // --disk N: the disk the program works on, 0 when it was not given.
+    long disk = 0;
+    // -C DIR: the folder of the items' files; null for the current one.
+    const char* directory = nullptr;
+    // An option whose value is wrong, and that value, for the line that
+    // says so before the usage line.
+    const char* badOption = nullptr;
+    const char* badValue = nullptr;
+    // The arguments and the program, for PathAt.
+    int argc = 0;
+    char* const* argv = nullptr;
+    const Program* of = nullptr;
 };
 
 // One rule for every program: --help and --version are options wherever
 // they stand, even when a file has that name, and --help wins over
 // --version (on Windows, /? is --help too); `--` ends the options, so
-// whatever follows is a path. Before it, the program's own option is an
-// option, and any other argument that starts with '-' is an option it does
-// not know, unless a file has that name. Exactly `program.paths` paths make
-// a run.
+// whatever follows is a path. Before it, the options the program takes are
+// options (--disk N or --disk=N, -C DIR, --directory DIR or
+// --directory=DIR), and any other argument that starts with '-' is an
+// option it does not know, unless a file has that name. The number of paths
+// the program takes makes a run.
 CommandLine ReadCommandLine(int argc, char* const argv[], const Program& program);
+
+// Path `index` (from 0) of a line that ReadCommandLine read.
+const char* PathAt(const CommandLine& line, int index);
 
 // The standard output of one run: what is flushed, and the first failure to
 // write it, which fails the run at its end.
@@ -115,7 +144,9 @@ bool ShouldSayHowToDrop(const CommandLine& line, const Program& program,
 // When ShouldWaitForEnter, says on the console where the files went (when
 // the program wrote any) and waits for Enter, so the window stays until
 // its lines are read.
-void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, bool wroteFiles);
+// `folder` is where they went: -C's, or null for the current one.
+void WaitIfConsoleOfItsOwn(const char* program, d88words::Language language, bool wroteFiles,
+                           const char* folder = nullptr);
 
 // The path quoted for the user's shell where it needs it, in a buffer of
 // the holder's own; the path itself when it cannot be quoted whole.
@@ -146,6 +177,13 @@ const char* ErrorText(int error, d88words::Language language);
 
 // "PROGRAM: cannot open PATH: reason" on standard error, the path quoted
 // for the shell; for a pipe or a device, that the program reads a saved file.
+// What --disk and -C ask of the open image at `path` and of a folder: that
+// the image holds disk N (disk 0 always passes, so that a file without it is
+// judged as it always was), and that DIR is a folder. Says why not on
+// standard error, and returns false then.
+bool CheckDiskAndFolder(const CommandLine& line, const char* program, const char* path,
+                        std::int32_t diskCount, d88words::Language language);
+
 void ReportOpenFailure(const char* program, const char* path, int error,
                        d88words::Language language);
 

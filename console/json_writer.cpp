@@ -39,6 +39,7 @@ void JsonWriter::Member(const char* name) {
 }
 
 void JsonWriter::Begin(const char* name, bool onLines, bool array) {
+    onLines = onLines && !allOnOneLine;
     Member(name);
     Put(array ? "[" : "{");
     const int line = frames.empty() ? 0 : frames.back().indent;
@@ -78,7 +79,7 @@ void JsonWriter::EndArray() {
 }
 
 void JsonWriter::Break() {
-    breakNext = true;
+    breakNext = !allOnOneLine;
 }
 
 void JsonWriter::String(const char* name, const char* text, std::size_t size) {

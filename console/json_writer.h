@@ -16,7 +16,10 @@ namespace d88console {
 class JsonWriter {
 public:
     using Sink = void (*)(void* context, const char* bytes, std::size_t size);
-    JsonWriter(Sink put, void* context) : sink(put), sinkContext(context) {}
+    // `oneLine`: the whole document on one line, whatever the containers
+    // ask, as JSON Lines wants it.
+    JsonWriter(Sink put, void* context, bool oneLine = false)
+        : sink(put), sinkContext(context), allOnOneLine(oneLine) {}
 
     // `name` is the member's name inside an object, null inside an array or
     // for the document itself.
@@ -61,6 +64,7 @@ private:
     // The containers open, the innermost last.
     std::vector<Frame> frames;
     bool breakNext = false;
+    bool allOnOneLine;
 };
 
 }  // namespace d88console

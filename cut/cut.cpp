@@ -1,6 +1,7 @@
 #include "cut/cut.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
@@ -50,8 +51,8 @@ bool WriteItem(std::FILE* stream, void* context) {
 
 // Why nothing was cut: the image is no D88 disk; or disk 0 holds none of
 // the items' sectors, and what it does hold; or none of their first ones.
-void SayNothingCut(Line& line, d88words::Language language, const char* image, const char* path,
-                   const ItemOutcome* outcomes, std::int32_t count) {
+void SayNothingCut(Line& line, d88words::Language language, std::int32_t disk, const char* image,
+                   const char* path, const ItemOutcome* outcomes, std::int32_t count) {
     const std::int64_t fileSize = d88system::StatusOf(image).size;
     const d88plan::Verdict verdict = d88plan::JudgeImage(g_image, fileSize);
     if (verdict != d88plan::Verdict::kNone) {
@@ -64,13 +65,16 @@ void SayNothingCut(Line& line, d88words::Language language, const char* image, c
     for (std::int32_t i = 0; i < count; ++i) {
         anyHeld = anyHeld || outcomes[i].laterPresent > 0;
     }
-    if (d88plan::IsBlankDisk(g_image, 0, fileSize)) {
-        line.Say(language, Word::kCutUnformatted, {{"path", path}});
+    // Judged on disk 0, which the judgement selected: back to the run's.
+    d88plan::SelectPlanDisk(g_image, disk);
+    const long long diskNumber = disk;
+    if (d88plan::IsBlankDisk(g_image, disk, fileSize)) {
+        line.Say(language, Word::kCutUnformatted, {{"path", path}, {"disk", diskNumber}});
         return;
     }
     const d88plan::Layout layout = d88plan::DiskLayout(g_image);
     if (anyHeld || !layout.present) {
-        line.Say(language, Word::kCutNoFirstSector, {{"path", path}});
+        line.Say(language, Word::kCutNoFirstSector, {{"path", path}, {"disk", diskNumber}});
         return;
     }
     Line cylinderWords;
@@ -79,6 +83,7 @@ void SayNothingCut(Line& line, d88words::Language language, const char* image, c
     sideWords.SayCount(language, layout.sides, Word::kCountSide, Word::kCountSides);
     line.Say(language, Word::kCutNoItemSector,
              {{"path", path},
+              {"disk", diskNumber},
               {"kind", d88plan::KindOf(g_image.GetMediaType(), layout)},
               {"cylinders", cylinderWords.Text()},
               {"sides", sideWords.Text()},
@@ -112,6 +117,10 @@ void SayMarked(std::FILE* out, d88words::Language language, const char* name,
 
 }  // namespace
 
+bool ItemPath(const CutRun& run, const char* name, char (&path)[4096]) {
+    return d88system::InFolder(run.folder, name, path, sizeof path);
+}
+
 ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
     const char* name = item.name;
     const ItemOutcome outcome =
@@ -124,11 +133,15 @@ ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
     std::printf("cutting ... %s\n", name);
     run.output.Flush();
     ItemBytes bytes = {g_cutBuffer + item.skip, static_cast<std::size_t>(item.length)};
-    const int error = d88system::ReplaceFile(name, "d88cut", WriteItem, &bytes);
+    char path[4096];
+    const int error = ItemPath(run, name, path)
+                          ? d88system::ReplaceFile(path, "d88cut", WriteItem, &bytes)
+                          : ENAMETOOLONG;
     // A failed replacement leaves the name as it was, so asking now tells
     // whether an earlier file stands there.
     if (error != 0) {
-        ReportWriteFailure(run, name, error, d88system::StatusOf(name).regular);
+        ReportWriteFailure(run, name, error,
+                           error != ENAMETOOLONG && d88system::StatusOf(path).regular);
     }
     return outcome;
 }
@@ -136,7 +149,16 @@ ItemOutcome CutItem(CutRun& run, const PlanItem& item) {
 void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const Plan& plan,
                      const ItemOutcome* outcomes, const bool* earlier) {
     const d88words::Language language = run.language;
-    const d88console::ShellWord word(image);
+    // The hint names the disk where it is not disk 0, so that d88info
+    // tells of the same one.
+    const d88console::ShellWord path(image);
+    Line word;
+    if (run.disk != 0) {
+        char disk[32];
+        std::snprintf(disk, sizeof disk, "--disk %ld ", static_cast<long>(run.disk));
+        word.Add(disk);
+    }
+    word.Add(path.Text());
     for (std::int32_t i = 0; i < plan.count; ++i) {
         if (outcomes[i].result == ItemResult::kWhole && outcomes[i].marked > 0) {
             SayMarked(out, language, plan.items[i].name, outcomes[i], word.Text());
@@ -153,7 +175,7 @@ void PrintRunSummary(std::FILE* out, const CutRun& run, const char* image, const
     }
     Line line;
     if (skipped == plan.count) {
-        SayNothingCut(line, language, image, word.Text(), outcomes, plan.count);
+        SayNothingCut(line, language, run.disk, image, word.Text(), outcomes, plan.count);
         d88console::WriteLine(out, line);
         return;
     }

@@ -23,24 +23,33 @@ extern std::uint8_t g_cutBuffer[d88plan::kCutBufferSize];
 extern std::FILE* g_outFile;
 
 // What one run carries from item to item: the user's language, its
-// standard output, and whether a file could not be written.
+// standard output, the disk it cuts from and the folder it writes into, and
+// whether a file could not be written.
 struct CutRun {
-    explicit CutRun(d88words::Language in) : language(in), output("d88cut", in) {}
+    CutRun(d88words::Language in, std::int32_t from = 0, const char* into = nullptr)
+        : language(in), output("d88cut", in), disk(from), folder(into) {}
     d88words::Language language;
     d88console::Output output;
+    std::int32_t disk;
+    // -C's folder; null for the current one.
+    const char* folder;
     bool writeFailed = false;
 };
 
+// Where the item's file goes: its name in the run's folder. False when the
+// path does not fit.
+bool ItemPath(const CutRun& run, const char* name, char (&path)[4096]);
+
 // Reads the item from g_image and, unless it is skipped, prints its progress
 // line and writes its `length` bytes to the file of the item's name in the
-// current directory, replacing a file of that name only with the whole
+// run's folder, replacing a file of that name only with the whole
 // item (d88system::ReplaceFile). A failure is reported on standard error
 // and in `run`, and leaves whatever stood under the name as it was.
 d88plan::ItemOutcome CutItem(CutRun& run, const d88plan::PlanItem& item);
 
 // After a run in which not every item was cut whole, one line to `out` that
 // names each such item and what became of it, or, when nothing was cut at
-// all, why: the image is not a D88 image, or what disk 0 holds instead; and
+// all, why: the image is not a D88 image, or what the disk holds instead; and
 // points to d88info. `earlier[i]` says that a file of item i's name
 // stood in the folder, so a skipped item's file is from an earlier run.
 // Nothing when every item was cut whole.

@@ -37,8 +37,16 @@ void ReportOpenFailure(const char* path, int error, d88words::Language language)
 }
 
 constexpr d88console::Program kD88Cut = {
-    "d88cut", "[d88file]", d88words::Word::kHelpCut, nullptr, d88words::Word::kHelpCut, 1,
-    true,     true,
+    "d88cut",
+    "[d88file]",
+    d88words::Word::kHelpCut,
+    d88console::kOptionDisk | d88console::kOptionDirectory,
+    d88words::Word::kHelpDiskCut,
+    d88words::Word::kHelpDirectoryCut,
+    1,
+    1,
+    true,
+    true,
 };
 
 // The plan's items cut from the open image; `cut` counts the items whose
@@ -46,8 +54,9 @@ constexpr d88console::Program kD88Cut = {
 int CutThePlan(CutRun& run, const char* path, std::int32_t& cut) {
     const d88plan::Plan plan = d88plan::MakePlan();
     // An item's file must never replace the image it is cut from.
+    char itemPath[4096];
     for (std::int32_t i = 0; i < plan.count; ++i) {
-        if (d88system::IsSameFile(plan.items[i].name, path)) {
+        if (ItemPath(run, plan.items[i].name, itemPath) && d88system::IsSameFile(itemPath, path)) {
             d88words::Line said;
             said.Say(run.language, d88words::Word::kCutSameFile, {{"name", plan.items[i].name}});
             d88console::WriteLine(stderr, said);
@@ -61,8 +70,8 @@ int CutThePlan(CutRun& run, const char* path, std::int32_t& cut) {
         outcomes[i] = CutItem(run, item);
         cut += outcomes[i].result != ItemResult::kSkipped ? 1 : 0;
         // A skipped item leaves its name alone: whatever stands there is older.
-        earlier[i] =
-            outcomes[i].result == ItemResult::kSkipped && d88system::StatusOf(item.name).regular;
+        earlier[i] = outcomes[i].result == ItemResult::kSkipped &&
+                     ItemPath(run, item.name, itemPath) && d88system::StatusOf(itemPath).regular;
     }
     // The progress lines are part of the result: losing them is a failure.
     const bool outputWritten = run.output.Finish();
@@ -79,10 +88,15 @@ int CutFromCommandLine(const d88console::CommandLine& line, d88words::Language l
         ReportOpenFailure(line.path, errno, language);
         return 1;
     }
+    if (!d88console::CheckDiskAndFolder(line, "d88cut", line.path, g_image.GetDiskCount(),
+                                        language)) {
+        return 1;
+    }
     // The result is ignored on purpose: without disk 0 no sector reads,
     // every item is skipped, and the summary says why.
-    d88plan::SelectPlanDisk(g_image);
-    CutRun run(language);
+    const std::int32_t disk = static_cast<std::int32_t>(line.disk);
+    d88plan::SelectPlanDisk(g_image, disk);
+    CutRun run(language, disk, line.directory);
     std::int32_t cut = 0;
     const int status = CutThePlan(run, line.path, cut);
     wroteFiles = cut > 0;

@@ -209,8 +209,9 @@ bool DecodeShiftJis(const std::string& bytes, std::string& text) {
     return true;
 }
 
-ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
+ImageInfo InspectImage(D88Image& image, std::int64_t fileSize, std::int32_t disk) {
     ImageInfo info;
+    info.itemDisk = disk;
     info.diskCount = image.GetDiskCount();
     info.verdict = d88plan::JudgeImage(image, fileSize);
     for (std::int32_t i = 0; i < info.diskCount; ++i) {
@@ -222,12 +223,13 @@ ImageInfo InspectImage(D88Image& image, std::int64_t fileSize) {
         info.moreDisks = fileSize - end >= d88image::kDiskHeaderSize;
     }
 
-    d88plan::SelectPlanDisk(image);
+    d88plan::SelectPlanDisk(image, disk);
     const d88plan::Plan plan = d88plan::MakePlan();
     std::vector<std::uint8_t> buffer;
     for (std::int32_t i = 0; i < plan.count; ++i) {
         ItemInfo item;
         item.item = plan.items[i];
+        item.disk = disk;
         if (d88plan::FitsCutBuffer(item.item.skip, item.item.length)) {
             buffer.resize(static_cast<std::size_t>(item.item.skip + item.item.length));
         }

@@ -124,6 +124,8 @@ struct DiskInfo {
 
 struct ItemInfo {
     d88plan::PlanItem item = {};
+    // The disk it is read from.
+    std::int32_t disk = 0;
     d88plan::ItemOutcome outcome;
     // Every sector the item reads, in reading order.
     std::vector<d88image::SectorAddress> sectors;
@@ -139,14 +141,16 @@ struct ImageInfo {
     // Why disk 0 cannot be a D88 disk.
     d88plan::Verdict verdict = d88plan::Verdict::kNone;
     std::vector<DiskInfo> disks;
-    // d88cut's plan, in cutting order, read from disk 0.
+    // The disk d88cut and d88put would work on, 0 unless --disk says
+    // another, and d88cut's plan, in cutting order, read from it.
+    std::int32_t itemDisk = 0;
     std::vector<ItemInfo> items;
 };
 
-// Looks at the whole image once. `fileSize` is the size of the image file in
-// bytes, or -1 where it is not known. The image must be open; the disk
-// selection and sector range are left changed.
-ImageInfo InspectImage(d88image::D88Image& image, std::int64_t fileSize);
+// Looks at the whole image once, the items on disk `disk`. `fileSize` is
+// the size of the image file in bytes, or -1 where it is not known. The
+// image must be open; the disk selection and sector range are left changed.
+ImageInfo InspectImage(d88image::D88Image& image, std::int64_t fileSize, std::int32_t disk = 0);
 
 // The text of a Shift_JIS string as UTF-8; false, and `text` empty, when it
 // does not decode or holds a control character.

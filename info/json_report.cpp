@@ -317,10 +317,16 @@ void PutItem(JsonWriter& json, Language language, const ItemInfo& item) {
 
 }  // namespace
 
-void PrintJson(const ImageInfo& info, Language language, TextOut& out) {
-    JsonWriter json(ToTextOut, &out);
+void PrintJson(const ImageInfo& info, Language language, TextOut& out, const JsonOptions& options) {
+    JsonWriter json(ToTextOut, &out, options.oneLine);
     json.BeginObject(nullptr, true);
     json.Number("format", kFormat);
+    if (options.path != nullptr) {
+        json.String("path", options.path);
+    }
+    if (options.namesDisk) {
+        json.Number("itemDisk", info.itemDisk);
+    }
     json.Number("diskCount", info.diskCount);
     json.Bool("moreDisks", info.moreDisks);
     if (info.verdict == d88plan::Verdict::kNone) {

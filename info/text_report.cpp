@@ -221,7 +221,7 @@ void PrintText(const ImageInfo& info, const TextOptions& options, TextOut& out) 
     for (const DiskInfo& disk : info.disks) {
         SayDisk(say, disk, options);
     }
-    say.Say(Word::kReportItems);
+    say.Say(Word::kReportItems, {{"disk", static_cast<long long>(info.itemDisk)}});
     out.Put('\n');
     std::string puttable;
     std::size_t count = 0;

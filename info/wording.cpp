@@ -1,8 +1,10 @@
 #include "info/wording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "info/report.h"
 #include "plan/disk.h"
 #include "plan/said.h"
 
@@ -60,7 +62,7 @@ std::string Count(Language language, long count, Word one, Word many) {
 // Why the first unread sector was not read, and what of the item is there.
 void SayReason(Line& line, Language language, const ItemInfo& info) {
     const ItemOutcome& outcome = info.outcome;
-    d88plan::SayUnreadReason(line, language, outcome);
+    d88plan::SayUnreadReason(line, language, outcome, info.disk);
     if (outcome.laterPresent == 1) {
         line.Say(language, Word::kReasonLaterPresentOne, {{"name", info.item.name}});
     } else if (outcome.laterPresent > 1) {
@@ -199,6 +201,54 @@ void SayOutcome(Line& line, Language language, const ItemInfo& info) {
     }
     line.Add(marked.Text(), marked.Size());
     SayReason(line, language, info);
+}
+
+// One line for a survey (see report.h).
+void SayBrief(Line& line, const ImageInfo& info, Language language, const char* path) {
+    Line summary;
+    std::int32_t whole = 0;
+    std::int32_t skipped = 0;
+    Line others;
+    for (const ItemInfo& item : info.items) {
+        const ItemResult result = item.outcome.result;
+        whole += result == ItemResult::kWhole ? 1 : 0;
+        skipped += result == ItemResult::kSkipped ? 1 : 0;
+        if (result != ItemResult::kWhole) {
+            if (others.Size() > 0) {
+                others.Say(language, Word::kBriefBetween);
+            }
+            others.Say(language,
+                       result == ItemResult::kSkipped ? Word::kBriefSkipped : Word::kBriefShort,
+                       {{"name", item.item.name}});
+        }
+    }
+    const long long disk = info.itemDisk;
+    const DiskInfo* itemDisk = info.itemDisk < static_cast<std::int32_t>(info.disks.size())
+                                   ? &info.disks[info.itemDisk]
+                                   : nullptr;
+    const std::int32_t count = static_cast<std::int32_t>(info.items.size());
+    if (whole == count) {
+        summary.Say(language, Word::kBriefAllWhole, {{"n", static_cast<long long>(count)}});
+    } else if (skipped < count) {
+        summary.Say(language, Word::kBriefSome,
+                    {{"whole", static_cast<long long>(whole)}, {"others", others.Text()}});
+    } else if (info.verdict != d88plan::Verdict::kNone) {
+        // As d88cut says why it cut nothing.
+        summary.Say(language, Word::kBriefNotD88,
+                    {{"verdict", d88words::Template(language, d88plan::WordOf(info.verdict))}});
+    } else if (itemDisk != nullptr && std::find(itemDisk->notes.begin(), itemDisk->notes.end(),
+                                                Word::kDiskUnformatted) != itemDisk->notes.end()) {
+        summary.Say(language, Word::kBriefUnformatted, {{"disk", disk}});
+    } else if (itemDisk != nullptr && itemDisk->layout.present &&
+               std::none_of(info.items.begin(), info.items.end(),
+                            [](const ItemInfo& item) { return item.outcome.laterPresent > 0; })) {
+        summary.Say(
+            language, Word::kBriefNoItemSector,
+            {{"disk", disk}, {"kind", d88plan::KindOf(itemDisk->mediaType, itemDisk->layout)}});
+    } else {
+        summary.Say(language, Word::kBriefNoFirstSector, {{"disk", disk}});
+    }
+    line.Say(language, Word::kBriefLine, {{"path", path}, {"summary", summary.Text()}});
 }
 
 }  // namespace d88info

@@ -61,8 +61,8 @@ Plan MakePlan() {
     return plan;
 }
 
-bool SelectPlanDisk(d88image::D88Image& image) {
-    const bool selected = image.SelectDisk(0);
+bool SelectPlanDisk(d88image::D88Image& image, std::int32_t disk) {
+    const bool selected = image.SelectDisk(disk);
     image.SetSectorRange(d88image::kFirstSector, d88image::kLastSector);
     return selected;
 }

@@ -50,10 +50,10 @@ struct Plan {
 // table, so a name never shifts when an earlier item is not cut.
 Plan MakePlan();
 
-// Selects disk 0 of the open image and sets the plan's sector range, as
-// every read of an item needs; false when there is no disk 0, and then no
-// sector reads.
-bool SelectPlanDisk(d88image::D88Image& image);
+// Selects the disk the items are read from, disk 0 unless --disk says
+// another, and sets the plan's sector range, as every read of an item
+// needs; false when there is no such disk, and then no sector reads.
+bool SelectPlanDisk(d88image::D88Image& image, std::int32_t disk = 0);
 
 // The sectors the item reads, in reading order, from the item's first on,
 // stepping as a run of ReadSectors does over tracks numbered kFirstSector

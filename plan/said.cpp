@@ -40,8 +40,8 @@ void SayAddress(d88words::Line& line, d88words::Language language,
     }
 }
 
-void SayUnreadReason(d88words::Line& line, d88words::Language language,
-                     const ItemOutcome& outcome) {
+void SayUnreadReason(d88words::Line& line, d88words::Language language, const ItemOutcome& outcome,
+                     std::int32_t disk) {
     const d88image::SectorAddress& at = outcome.unread;
     d88words::Line sector;
     SayAddress(sector, language, at, true);
@@ -56,7 +56,8 @@ void SayUnreadReason(d88words::Line& line, d88words::Language language,
               {"foundN", outcome.foundN},
               {"bytes", d88words::Line().SayBytes(language, outcome.foundBytes).Text()},
               {"held", outcome.held},
-              {"needed", outcome.needed}});
+              {"needed", outcome.needed},
+              {"disk", static_cast<long long>(disk)}});
 }
 
 void SayStatus(d88words::Line& line, d88words::Language language, std::uint8_t status) {

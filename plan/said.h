@@ -20,7 +20,8 @@ void SayAddress(d88words::Line& line, d88words::Language language,
 
 // Why the item's first unread sector was not read, as d88info's item line
 // gives it after the outcome ("; track 2 C 1 H 0 R 1 N 1 not found").
-void SayUnreadReason(d88words::Line& line, d88words::Language language, const ItemOutcome& outcome);
+void SayUnreadReason(d88words::Line& line, d88words::Language language, const ItemOutcome& outcome,
+                     std::int32_t disk);
 
 // What marks a sector that an item read, as a list: its status and its
 // deleted-data mark, deleted data said once. With `asObject`, in the form

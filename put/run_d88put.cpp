@@ -27,8 +27,16 @@ using d88words::Line;
 using d88words::Word;
 
 constexpr d88console::Program kD88Put = {
-    "d88put", "IMAGE NEW", d88words::Word::kHelpPut, nullptr, d88words::Word::kHelpPut, 2,
-    false,    false,
+    "d88put",
+    "[--disk N] [-C DIR] IMAGE NEW",
+    Word::kHelpPut,
+    d88console::kOptionDisk | d88console::kOptionDirectory,
+    Word::kHelpDiskPut,
+    Word::kHelpDirectoryPut,
+    2,
+    2,
+    false,
+    false,
 };
 
 // Room for one item as d88cut reads it, and the copy's buffer.
@@ -79,14 +87,24 @@ struct Record {
 };
 
 // What one run carries: the user's language, the paths as they are quoted
-// in its lines, the reader of the image and its standard output.
+// in its lines, the disk the items go into and the folder of their files,
+// the reader of the image and its standard output.
 struct PutRun {
-    PutRun(const char* image, const char* newImage, d88words::Language in)
-        : language(in), imageWord(image), newWord(newImage), output("d88put", in) {}
+    PutRun(const char* image, const char* newImage, d88words::Language in, std::int32_t into,
+           const char* from)
+        : language(in),
+          imageWord(image),
+          newWord(newImage),
+          output("d88put", in),
+          disk(into),
+          folder(from) {}
     d88words::Language language;
     d88console::ShellWord imageWord;
     d88console::ShellWord newWord;
     d88console::Output output;
+    std::int32_t disk;
+    // -C's folder; null for the current one.
+    const char* folder;
     d88image::D88Image reader;
     const d88plan::Plan plan = d88plan::MakePlan();
     ItemFile files[d88plan::kPlanSize];
@@ -182,7 +200,7 @@ void CollectNearName(void* context, const char* name) {
 // which d88put does not read: a person may have meant it.
 void SayNearNames(const PutRun& run) {
     NearNames near = {&run.plan, {}, 0};
-    if (!d88system::ListCurrentFolder(CollectNearName, &near)) {
+    if (!d88system::ListFolder(run.folder, CollectNearName, &near)) {
         return;
     }
     std::qsort(near.names, static_cast<std::size_t>(near.count), sizeof near.names[0],
@@ -201,7 +219,11 @@ void SayNearNames(const PutRun& run) {
 // Takes the item's file when one stands in the folder: 0 when there is none
 // or it was taken, else the status of a refusal, which is said.
 int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
-    const d88system::FileStatus status = d88system::StatusOf(item.name);
+    char path[4096];
+    if (!d88system::InFolder(run.folder, item.name, path, sizeof path)) {
+        return RefuseWithReason(run, Word::kPutCannotRead, item.name, ENAMETOOLONG);
+    }
+    const d88system::FileStatus status = d88system::StatusOf(path);
     if (!status.exists) {
         return 0;
     }
@@ -217,7 +239,7 @@ int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
     }
     ItemFile& file = run.files[run.fileCount];
     file.item = item;
-    file.bytes = ReadExactly(item.name, item.length);
+    file.bytes = ReadExactly(path, item.length);
     if (file.bytes == nullptr) {
         return RefuseWithReason(run, Word::kPutCannotRead, item.name, errno);
     }
@@ -236,7 +258,7 @@ int TakeItemFile(PutRun& run, const d88plan::PlanItem& item) {
     // The item goes back only where d88cut reads it whole.
     if (!d88plan::CanPut(outcome)) {
         Line reason;
-        d88plan::SayUnreadReason(reason, run.language, outcome);
+        d88plan::SayUnreadReason(reason, run.language, outcome, run.disk);
         Refuse(said.Say(
             run.language, Word::kPutCannotHold,
             {{"image", run.imageWord.Text()}, {"name", item.name}, {"reason", reason.Text()}}));
@@ -454,7 +476,7 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
     if (status.exists && !status.regular) {
         return Refuse(said.Say(run.language, Word::kPutNewIsDevice, {{"new", run.newWord.Text()}}));
     }
-    d88plan::SelectPlanDisk(run.reader);
+    d88plan::SelectPlanDisk(run.reader, run.disk);
     SayNearNames(run);
     for (std::int32_t i = 0; i < run.plan.count; ++i) {
         const int refused = TakeItemFile(run, run.plan.items[i]);
@@ -480,9 +502,14 @@ int PutTheItems(PutRun& run, const char* imagePath, const char* newPath) {
 int PutFromCommandLine(const d88console::CommandLine& command, d88words::Language language, bool&) {
     // A reader of the output that goes away must not cost NEW.
     d88system::KeepGoingWhenTheReaderGoes();
-    PutRun run(command.path, command.second, language);
+    PutRun run(command.path, command.second, language, static_cast<std::int32_t>(command.disk),
+               command.directory);
     if (!run.reader.Open(command.path)) {
         d88console::ReportOpenFailure("d88put", command.path, errno, language);
+        return 1;
+    }
+    if (!d88console::CheckDiskAndFolder(command, "d88put", command.path, run.reader.GetDiskCount(),
+                                        language)) {
         return 1;
     }
     return PutTheItems(run, command.path, command.second);

@@ -132,11 +132,15 @@ int WriteFailure(int error, std::FILE* stream);
 // This process's ID, to make a name no other process uses.
 long ProcessId();
 
-// Calls visit(context, name) for each entry of the folder the process works
-// in, "." and ".." left out, in no order (names in UTF-8 on Windows);
-// false when it cannot be read.
+// Calls visit(context, name) for each entry of the folder (the one the
+// process works in for null), "." and ".." left out, in no order (names in
+// UTF-8 on Windows); false when it cannot be read.
 using FolderVisitor = void (*)(void* context, const char* name);
-bool ListCurrentFolder(FolderVisitor visit, void* context);
+bool ListFolder(const char* folder, FolderVisitor visit, void* context);
+
+// The path of `name` in the folder (the name itself for null), into `path`
+// of `room` bytes; false when it does not fit.
+bool InFolder(const char* folder, const char* name, char* path, std::size_t room);
 
 // The folder the process works in, as a path (UTF-8 on Windows); false
 // when it does not fit.

@@ -184,8 +184,8 @@ long ProcessId() {
     return static_cast<long>(getpid());
 }
 
-bool ListCurrentFolder(FolderVisitor visit, void* context) {
-    DIR* folder = opendir(".");
+bool ListFolder(const char* path, FolderVisitor visit, void* context) {
+    DIR* folder = opendir(path != nullptr ? path : ".");
     if (folder == nullptr) {
         return false;
     }

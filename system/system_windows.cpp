@@ -405,9 +405,10 @@ long ProcessId() {
     return static_cast<long>(_getpid());
 }
 
-bool ListCurrentFolder(FolderVisitor visit, void* context) {
+bool ListFolder(const char* folder, FolderVisitor visit, void* context) {
     WIN32_FIND_DATAW found = {};
-    const HANDLE search = FindFirstFileW(L"*", &found);
+    std::wstring pattern = folder != nullptr ? Widen(folder) + L"\\*" : L"*";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     }

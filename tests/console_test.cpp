@@ -22,8 +22,8 @@ using d88words::Word;
 
 TEST(ConsoleTest, UsageNamesTheToolWhenGivenNoProgramName) {
     char* none[] = {nullptr};
-    const Program cut = {"d88cut",       "[d88file]", Word::kHelpCut, nullptr,
-                         Word::kHelpCut, 1,           true,           true};
+    const Program cut = {"d88cut", "[d88file]", Word::kHelpCut, 0,   Word::kHelpCut, Word::kHelpCut,
+                         1,        1,           true,           true};
     EXPECT_STREQ(ReadCommandLine(0, none, cut).program, "d88cut");
     char name[] = "./d88cut-1.0";
     char* given[] = {name, nullptr};
@@ -61,13 +61,107 @@ TEST(ConsoleTest, OneRuleForOptionsAndPaths) {
         for (const std::string& arg : c.args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
-        const Program info = {"d88info",       "d88file", Word::kHelpInfo, "--json",
-                              Word::kHelpJson, 1,         false,           false};
+        // A program of one image and one option of its own.
+        const Program info = {
+            "d88info", "d88file", Word::kHelpInfo, kOptionJson, Word::kHelpJson, Word::kHelpJson,
+            1,         1,         false,           false};
         const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), info);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.path == nullptr ? std::string("(none)") : std::string(line.path),
                   c.path == nullptr ? std::string("(none)") : std::string(c.path));
-        EXPECT_EQ(line.option, c.json);
+        EXPECT_EQ(line.json, c.json);
+    }
+}
+
+TEST(ConsoleTest, OptionsWithValuesAndManyPaths) {
+    // d88cut's and d88info's options, as the programs declare them.
+    const Program cut = {"d88cut",
+                         "[d88file]",
+                         Word::kHelpCut,
+                         kOptionDisk | kOptionDirectory,
+                         Word::kHelpDiskCut,
+                         Word::kHelpDirectoryCut,
+                         1,
+                         1,
+                         true,
+                         true};
+    const Program info = {"d88info",
+                          "d88file...",
+                          Word::kHelpInfo,
+                          kOptionJson | kOptionBrief | kOptionDisk,
+                          Word::kHelpDiskInfo,
+                          Word::kHelpDiskInfo,
+                          1,
+                          0,
+                          false,
+                          false};
+    const struct {
+        const char* what;
+        const Program* program;
+        std::vector<std::string> args;
+        Action action;
+        long disk;
+        const char* directory;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"--disk N", &cut, {"--disk", "1", "a.d88"}, Action::kRun, 1, nullptr, {"a.d88"}},
+        {"--disk=N", &cut, {"a.d88", "--disk=12"}, Action::kRun, 12, nullptr, {"a.d88"}},
+        {"-C DIR", &cut, {"-C", "out", "a.d88"}, Action::kRun, 0, "out", {"a.d88"}},
+        {"--directory=DIR", &cut, {"--directory=out", "a.d88"}, Action::kRun, 0, "out", {"a.d88"}},
+        {"a disk that is no number",
+         &cut,
+         {"--disk", "x", "a.d88"},
+         Action::kUsage,
+         0,
+         nullptr,
+         {}},
+        {"a negative disk", &cut, {"--disk=-1", "a.d88"}, Action::kUsage, 0, nullptr, {}},
+        {"--disk with no value", &cut, {"a.d88", "--disk"}, Action::kUsage, 0, nullptr, {}},
+        {"another program's option", &cut, {"--json", "a.d88"}, Action::kUsage, 0, nullptr, {}},
+        {"-- makes --disk a path", &cut, {"--", "--disk"}, Action::kRun, 0, nullptr, {"--disk"}},
+        {"a value that looks like an option",
+         &cut,
+         {"-C", "--help", "a.d88"},
+         Action::kRun,
+         0,
+         "--help",
+         {"a.d88"}},
+        {"many images",
+         &info,
+         {"a.d88", "--disk", "2", "b.d88", "c.d88"},
+         Action::kRun,
+         2,
+         nullptr,
+         {"a.d88", "b.d88", "c.d88"}},
+        {"--json and --brief",
+         &info,
+         {"--json", "--brief", "a.d88"},
+         Action::kUsage,
+         0,
+         nullptr,
+         {}},
+        {"-C is not d88info's", &info, {"-C", "out", "a.d88"}, Action::kUsage, 0, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char*> argv = {const_cast<char*>(c.program->name)};
+        for (const std::string& arg : c.args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        const CommandLine line =
+            ReadCommandLine(static_cast<int>(argv.size()), argv.data(), *c.program);
+        EXPECT_EQ(line.action, c.action);
+        if (line.action != Action::kRun) {
+            continue;
+        }
+        EXPECT_EQ(line.disk, c.disk);
+        EXPECT_EQ(line.directory == nullptr ? "(none)" : std::string(line.directory),
+                  c.directory == nullptr ? "(none)" : c.directory);
+        ASSERT_EQ(line.given, static_cast<int>(c.paths.size()));
+        for (int i = 0; i < line.given; ++i) {
+            EXPECT_EQ(PathAt(line, i), c.paths[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(PathAt(line, line.given), nullptr);
     }
 }
 
@@ -109,10 +203,12 @@ TEST(ConsoleTest, WaitsForEnterOnlyWhereAPersonCanPressIt) {
 }
 
 TEST(ConsoleTest, DoubleClickedWithoutAnImageD88CutSaysHowToGiveItOne) {
-    const Program cut = {"d88cut",       "[d88file]", Word::kHelpCut, nullptr,
-                         Word::kHelpCut, 1,           true,           true};
-    const Program info = {"d88info",       "d88file", Word::kHelpInfo, "--json",
-                          Word::kHelpJson, 1,         false,           false};
+    const Program cut = {
+        "d88cut", "[d88file]", Word::kHelpCut, kOptionDisk, Word::kHelpDiskCut, Word::kHelpDiskCut,
+        1,        1,           true,           true};
+    const Program info = {
+        "d88info", "d88file", Word::kHelpInfo, kOptionJson, Word::kHelpJson, Word::kHelpJson,
+        1,         0,         false,           false};
     const d88system::ConsoleFacts explorer = {1, true, true, true};
     const d88system::ConsoleFacts prompt = {2, true, true, true};
     char name[] = "C:\\tools\\d88cut.exe";

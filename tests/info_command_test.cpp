@@ -113,21 +113,27 @@ TEST(InfoCommandTest, CommandLineErrorsGiveOneLineAndStatus1) {
         RunOptions options;
         std::string err;
     } cases[] = {
-        {"no argument", {"d88info"}, {}, "Usage: d88info [--json] d88file\n"},
-        {"two arguments",
-         {"./d88info", "a.d88", "b.d88"},
+        {"no argument",
+         {"d88info"},
          {},
-         "Usage: ./d88info [--json] d88file\n"},
+         "Usage: d88info [--json | --brief] [--disk N] d88file...\n"},
+        {"--json and --brief together",
+         {"./d88info", "--json", "--brief", "a.d88"},
+         {},
+         "Usage: ./d88info [--json | --brief] [--disk N] d88file...\n"},
         {"a missing image",
          {"d88info", "missing.d88"},
          {},
          "d88info: cannot open missing.d88: No such file or directory\n"},
         {"a directory", {"d88info", "."}, {}, "d88info: cannot open .: Is a directory\n"},
-        {"an option it does not know", {"d88info", "-x"}, {}, "Usage: d88info [--json] d88file\n"},
+        {"an option it does not know",
+         {"d88info", "-x"},
+         {},
+         "Usage: d88info [--json | --brief] [--disk N] d88file...\n"},
         {"an option it does not know and a file",
          {"d88info", "-x", "image.d88"},
          {},
-         "Usage: d88info [--json] d88file\n"},
+         "Usage: d88info [--json | --brief] [--disk N] d88file...\n"},
         {"output that cannot be written", {"d88info", "image.d88"}, lost, kLostOutput},
         {"help that cannot be written", {"d88info", "--help"}, lost, kLostOutput},
         {"the version, that cannot be written", {"d88info", "--version"}, lost, kLostShortOutput},
@@ -147,7 +153,10 @@ TEST(InfoCommandTest, HelpVersionAndAFileNamedLikeAnOption) {
     const RunResult help = RunProcess(D88InfoPath(), {"d88info", "--help"}, cwd.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: d88info [--json] d88file\nShows the disks of a D88", 0), 0u)
+    EXPECT_EQ(
+        help.out.rfind(
+            "Usage: d88info [--json | --brief] [--disk N] d88file...\nShows the disks of a D88", 0),
+        0u)
         << help.out;
     const RunResult version = RunProcess(D88InfoPath(), {"d88info", "--version"}, cwd.Path());
     EXPECT_EQ(version.status, 0);

@@ -67,7 +67,7 @@ endforeach()
 # With no argument the installed program must print its usage line and fail.
 execute_process(COMMAND ${EMULATOR} "${PREFIX}/${bindir}/d88info${SUFFIX}" RESULT_VARIABLE result
                 ERROR_VARIABLE err)
-if(NOT result EQUAL 1 OR NOT err MATCHES "^Usage: .*d88info(\\.exe)? \\[--json\\] d88file\r?\n$")
+if(NOT result EQUAL 1 OR NOT err MATCHES "^Usage: .*d88info(\\.exe)? \\[--json \\| --brief\\] \\[--disk N\\] d88file\\.\\.\\.\r?\n$")
   message(FATAL_ERROR "installed d88info: status ${result}, said: ${err}")
 endif()
 

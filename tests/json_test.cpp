@@ -348,7 +348,24 @@ TEST(JsonTest, AWrongCommandLineGivesNoJson) {
     const RunResult none = RunProcess(D88InfoPath(), {"d88info", "--json"}, work.Path());
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err, "Usage: d88info [--json] d88file\n");
+    EXPECT_EQ(none.err, "Usage: d88info [--json | --brief] [--disk N] d88file...\n");
+}
+
+TEST(JsonTest, ASurveyIsALineForEachImageWithItsPathAndDisk) {
+    TempDir work;
+    Disk blank;
+    WriteFile(work.File("two.d88"), BuildImage({blank, Standard2D()}));
+    WriteFile(work.File("one.d88"), BuildDisk(Standard2D()));
+    const RunResult run = RunProcess(
+        D88InfoPath(), {"d88info", "--json", "--disk", "1", "two.d88", "one.d88"}, work.Path());
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const Json survey = Document(lines[0]);
+    EXPECT_EQ(survey["path"], "two.d88");
+    EXPECT_EQ(survey["itemDisk"], 1);
+    EXPECT_EQ(survey["items"][0]["outcome"], "whole");
+    EXPECT_EQ(run.err, "d88info: there is no disk 1 in one.d88, which holds 1 disk\n");
 }
 
 }  // namespace

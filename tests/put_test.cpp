@@ -282,10 +282,14 @@ TEST(PutTest, HelpAndVersionAnswerAndWriteNothing) {
     const RunResult help = RunProcess(D88PutPath(), {"d88put", "--help"}, cwd.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: d88put IMAGE NEW\nWrites NEW, a copy of the D88 image", 0), 0u)
+    EXPECT_EQ(
+        help.out.rfind("Usage: d88put [--disk N] [-C DIR] IMAGE NEW\nWrites NEW, a copy of the "
+                       "D88 image",
+                       0),
+        0u)
         << help.out;
-    EXPECT_NE(help.out.find("  --         end the options: what follows are the files, whatever "
-                            "their names\n"),
+    EXPECT_NE(help.out.find("  --               end the options: what follows are the files, "
+                            "whatever their names\n"),
               std::string::npos);
     const RunResult version = RunProcess(D88PutPath(), {"d88put", "x", "--version"}, cwd.Path());
     EXPECT_EQ(version.status, 0);
@@ -402,11 +406,14 @@ TEST(PutTest, EachRefusalWritesNothing) {
          {work.File("missing.d88"), work.File("new.d88")},
          {{"OP", op}},
          "d88put: cannot open " + work.File("missing.d88") + ": No such file or directory\n"},
-        {"one path", {image}, {{"OP", op}}, "Usage: " + D88PutPath() + " IMAGE NEW\n"},
+        {"one path",
+         {image},
+         {{"OP", op}},
+         "Usage: " + D88PutPath() + " [--disk N] [-C DIR] IMAGE NEW\n"},
         {"three paths",
          {image, work.File("a"), work.File("b")},
          {{"OP", op}},
-         "Usage: " + D88PutPath() + " IMAGE NEW\n"},
+         "Usage: " + D88PutPath() + " [--disk N] [-C DIR] IMAGE NEW\n"},
     };
     const Bytes before = ReadFile(image);
     for (const Case& c : cases) {

@@ -27,7 +27,9 @@ public:
     const std::string& Path() const { return path; }
     std::string File(const std::string& name) const { return path + "/" + name; }
     // Names of the entries in the folder, sorted.
-    std::vector<std::string> List() const;
+    std::vector<std::string> List() const { return ListOf(path); }
+    // The same of any folder.
+    static std::vector<std::string> ListOf(const std::string& folder);
 
 private:
     std::string path;

@@ -181,10 +181,11 @@ TEST(ManualTest, EachMessageOfAProgramIsInItsManual) {
         const char* page;
         std::vector<std::string> groups;
     } manuals[] = {
-        {"d88cut.1.in", {"cut", "open", "output", "wait", "help.drop"}},
-        {"d88put.1.in", {"put", "open", "output"}},
+        {"d88cut.1.in", {"cut", "open", "output", "wait", "help.drop", "help.badDisk"}},
+        {"d88put.1.in", {"put", "open", "output", "help.badDisk"}},
         {"d88info.1.in",
-         {"open", "output", "report", "disk", "track.unformatted", "outcome", "reason", "verdict"}},
+         {"open.cannotOpen", "open.pipe", "open.noSuchDisk", "output", "report", "disk",
+          "track.unformatted", "outcome", "reason", "verdict", "brief", "help.badDisk"}},
     };
     for (const auto& manual : manuals) {
         SCOPED_TRACE(manual.page);

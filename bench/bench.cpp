@@ -3,7 +3,9 @@
 //  (b) the reader's throughput on a 64-disk image against one fread,
 //  (c) d88cut on hostile images of 1, 8 and 64 MiB, per MiB,
 //  (d) the peak memory of a d88cut run,
-//  (e) d88put on the sample and on a 64-disk image against cp.
+//  (e) d88put on the sample and on a 64-disk image against cp,
+//  (f) d88info surveying 1,000 images in one process, against 1,000 runs,
+//      and its peak memory for 10 and for 1,000.
 // Usage: d88cut_bench [WORK_FOLDER]  (default: a fresh folder under /tmp)
 
 #include <sys/ptrace.h>
@@ -36,19 +38,25 @@ namespace {
 
 // The program's lines, and on the hostile images its summary of what was
 // not cut, would only break up the table.
-void StartChild(const std::string& program, const std::string& argument, const std::string& cwd,
-                const std::string& second = "") {
+void StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& cwd) {
     if (chdir(cwd.c_str()) != 0 || freopen("/dev/null", "w", stdout) == nullptr ||
         freopen("/dev/null", "w", stderr) == nullptr) {
         _exit(127);
     }
-    if (second.empty()) {
-        execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-    } else {
-        execl(program.c_str(), program.c_str(), argument.c_str(), second.c_str(),
-              static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
     }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
+}
+
+// One argument, or two.
+std::vector<std::string> Arguments(const std::string& argument, const std::string& second) {
+    return second.empty() ? std::vector<std::string>{argument}
+                          : std::vector<std::string>{argument, second};
 }
 
 pid_t Fork() {
@@ -71,30 +79,36 @@ void CheckExit(int status, const std::string& what) {
 
 // Runs a program with one argument in `cwd`, its standard output discarded;
 // returns the seconds it took.
-double Time(const std::string& program, const std::string& argument, const std::string& cwd,
-            const std::string& second = "") {
+double Time(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& cwd) {
     const auto start = Clock::now();
     const pid_t pid = Fork();
     if (pid == 0) {
-        StartChild(program, argument, cwd, second);
+        StartChild(program, arguments, cwd);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) {
         Die("waitpid failed");
     }
-    CheckExit(status, program + " " + argument);
+    CheckExit(status, program + " " + arguments.front());
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Time(const std::string& program, const std::string& argument, const std::string& cwd,
+            const std::string& second = "") {
+    return Time(program, Arguments(argument, second), cwd);
 }
 
 // The peak resident memory of the program itself. A forked child's
 // ru_maxrss also counts the parent's pages it held before exec, so this
 // stops the program as it exits and reads VmHWM of its own address space.
-long PeakMemoryKiB(const std::string& program, const std::string& argument,
+long PeakMemoryKiB(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& cwd) {
+    const std::string& argument = arguments.front();
     const pid_t pid = Fork();
     if (pid == 0) {
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        StartChild(program, argument, cwd);
+        StartChild(program, arguments, cwd);
     }
     int status = 0;
     // Stopped by the exec.
@@ -201,7 +215,7 @@ void WholeRun(const std::string& work, long& sampleRss) {
             theirs.push_back(b);
         }
     }
-    sampleRss = PeakMemoryKiB(D88CUT_PATH, image, tool);
+    sampleRss = PeakMemoryKiB(D88CUT_PATH, {image}, tool);
     const double tool_ms = Median(ours) * 1e3;
     const double reference_ms = Median(theirs) * 1e3;
     std::printf("(a) whole run on the sample image, median of %d interleaved pairs\n", kPairs);
@@ -286,7 +300,7 @@ void Hostile(const std::string& work, long& hostileRss) {
             for (int i = 0; i < 3; ++i) {
                 times.push_back(Time(D88CUT_PATH, path, cwd));
             }
-            hostileRss = std::max(hostileRss, PeakMemoryKiB(D88CUT_PATH, path, cwd));
+            hostileRss = std::max(hostileRss, PeakMemoryKiB(D88CUT_PATH, {path}, cwd));
             perMiB[k][m] = Median(times) * 1e3 / mib;
             std::printf(" %9.2f", perMiB[k][m]);
             std::fflush(stdout);
@@ -321,10 +335,68 @@ void PutAgainstCopy(const std::string& work) {
             }
         }
         const double ratio = Median(put) / Median(copy);
-        std::printf("    %-34s %8.2f ms  cp %.2f ms  ratio %.2f  (goal: at most 2)\n", name,
+        std::printf("    %-34s %8.2f ms  cp %.2f ms  ratio %.2f  (goal: at most 1.1)\n", name,
                     Median(put) * 1e3, Median(copy) * 1e3, ratio);
     }
     std::printf("\n");
+}
+
+// A real-sized 2D image (80 tracks of 16 sectors, 349 KB), with damage that
+// varies with `index`, as a collection of disks has.
+Bytes SurveyImage(int index) {
+    d88builder::Disk disk = d88builder::Standard2D(index % 2 == 0);
+    disk.name = "DISK " + std::to_string(index);
+    switch (index % 5) {
+        case 1: d88builder::RemoveSector(disk, 27, 14); break;
+        case 2:
+            for (d88builder::Sector& sector : disk.tracks[29]) {
+                sector.status = 0xB0;
+            }
+            break;
+        case 3: disk.tracks.erase(2); break;
+        default: break;
+    }
+    return d88builder::BuildDisk(disk);
+}
+
+// d88info on many images: one process for them all, with --brief and with
+// --json, against one process for each; and the peak memory, which must
+// not grow with the number of images.
+void Survey(const std::string& work) {
+    const std::string folder = work + "/survey";
+    fs::create_directories(folder);
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back("disk-" + std::to_string(i) + ".d88");
+        Write(folder + "/" + names.back(), SurveyImage(i));
+    }
+    std::printf("(f) d88info on 1,000 2D images of 349 KB, median of 5\n");
+    for (const char* form : {"--brief", "--json"}) {
+        std::vector<std::string> arguments = {form};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        std::vector<double> times;
+        for (int i = 0; i < 1 + 5; ++i) {
+            const double took = Time(D88INFO_PATH, arguments, folder);
+            if (i > 0) {
+                times.push_back(took);
+            }
+        }
+        std::printf("    one process, %-21s %8.0f ms  (goal: at most 3000)\n", form,
+                    Median(times) * 1e3);
+    }
+    double separate = 0;
+    for (const std::string& name : names) {
+        separate += Time(D88INFO_PATH, {"--brief", name}, folder);
+    }
+    std::printf("    1,000 processes, --brief             %8.0f ms\n", separate * 1e3);
+    std::vector<std::string> ten = {"--json"};
+    ten.insert(ten.end(), names.begin(), names.begin() + 10);
+    std::vector<std::string> thousand = {"--json"};
+    thousand.insert(thousand.end(), names.begin(), names.end());
+    std::printf("    peak memory, --json, 10 images       %8ld KiB\n",
+                PeakMemoryKiB(D88INFO_PATH, ten, folder));
+    std::printf("    peak memory, --json, 1,000 images    %8ld KiB  (goal: the same)\n\n",
+                PeakMemoryKiB(D88INFO_PATH, thousand, folder));
 }
 
 }  // namespace
@@ -347,6 +419,7 @@ int main(int argc, char* argv[]) {
     Throughput(work);
     Hostile(work, hostileRss);
     PutAgainstCopy(work);
+    Survey(work);
     std::printf("(d) peak memory (maximum resident set) of a d88cut run\n");
     std::printf("    %-34s %8ld KiB\n", "on the sample image", sampleRss);
     std::printf("    %-34s %8ld KiB\n", "on the hostile images, at most", hostileRss);

@@ -223,9 +223,8 @@ void SayBrief(Line& line, const ImageInfo& info, Language language, const char* 
         }
     }
     const long long disk = info.itemDisk;
-    const DiskInfo* itemDisk = info.itemDisk < static_cast<std::int32_t>(info.disks.size())
-                                   ? &info.disks[info.itemDisk]
-                                   : nullptr;
+    const std::size_t index = static_cast<std::size_t>(info.itemDisk);
+    const DiskInfo* itemDisk = index < info.disks.size() ? &info.disks[index] : nullptr;
     const std::int32_t count = static_cast<std::int32_t>(info.items.size());
     if (whole == count) {
         summary.Say(language, Word::kBriefAllWhole, {{"n", static_cast<long long>(count)}});

@@ -93,12 +93,14 @@ struct PutRun {
     PutRun(const char* image, const char* newImage, d88words::Language in, std::int32_t into,
            const char* from)
         : language(in),
+          imagePath(image),
           imageWord(image),
           newWord(newImage),
           output("d88put", in),
           disk(into),
           folder(from) {}
     d88words::Language language;
+    const char* imagePath;
     d88console::ShellWord imageWord;
     d88console::ShellWord newWord;
     d88console::Output output;
@@ -378,50 +380,23 @@ int RefuseOverlap(PutRun& run, const Patch* patches, std::size_t count) {
     return 0;
 }
 
-// The image copied to `to` a buffer at a time, each patch (in file order)
-// applied on the way.
-struct Copy {
-    d88image::D88Image& reader;
+// The patches, in file order, for the writer of NEW.
+struct Patches {
     const Patch* patches;
     std::size_t count;
-    bool readFailed;
 };
 
-void ApplyPatches(const Copy& copy, std::int64_t position, std::int64_t end, std::size_t& next) {
-    // A patch that began in the last buffer may end in this one.
-    while (next > 0 && copy.patches[next - 1].at + copy.patches[next - 1].size > position) {
-        --next;
-    }
-    for (std::size_t i = next; i < copy.count && copy.patches[i].at < end; ++i) {
-        const Patch& patch = copy.patches[i];
-        const std::int64_t first = std::max(patch.at, position);
-        const std::int64_t last = std::min(patch.at + patch.size, end);
-        if (last > first) {
-            std::memcpy(g_scratch + (first - position), patch.bytes + (first - patch.at),
-                        static_cast<std::size_t>(last - first));
-        }
-        next = i + 1;
-    }
-}
-
-bool CopyPatched(std::FILE* to, void* context) {
-    Copy& copy = *static_cast<Copy*>(context);
-    std::int64_t position = 0;
-    std::size_t next = 0;
-    for (;;) {
-        const std::int32_t got = copy.reader.ReadFileBytes(position, g_scratch, sizeof g_scratch);
-        if (got <= 0) {
-            copy.readFailed = got < 0;
-            return got == 0;
-        }
-        const std::int64_t end = position + got;
-        ApplyPatches(copy, position, end, next);
-        const std::size_t size = static_cast<std::size_t>(got);
-        if (std::fwrite(g_scratch, 1, size, to) != size) {
+// Writes each patch into the copy of the image, where it goes.
+bool PatchInPlace(std::FILE* to, void* context) {
+    const Patches& them = *static_cast<const Patches*>(context);
+    for (std::size_t i = 0; i < them.count; ++i) {
+        const Patch& patch = them.patches[i];
+        const std::size_t size = static_cast<std::size_t>(patch.size);
+        if (!d88system::Seek(to, patch.at) || std::fwrite(patch.bytes, 1, size, to) != size) {
             return false;
         }
-        position = end;
     }
+    return true;
 }
 
 // Writes NEW: every sector of the items taken holds the item's bytes.
@@ -452,11 +427,13 @@ int WriteNew(PutRun& run, const char* newPath) {
     }
     std::sort(patches.get(), patches.get() + count,
               [](const Patch& a, const Patch& b) { return a.at < b.at; });
-    Copy copy = {run.reader, patches.get(), count, false};
-    const int error = d88system::ReplaceFile(newPath, "d88put", CopyPatched, &copy);
+    // NEW starts as the system's own copy of the image, which a file system
+    // may make by sharing its blocks; only the items' sectors are written.
+    Patches them = {patches.get(), count};
+    const int error =
+        d88system::ReplaceFileByCopy(newPath, "d88put", run.imagePath, PatchInPlace, &them);
     if (error != 0) {
-        return RefuseWithReason(run, copy.readFailed ? Word::kPutCannotRead : Word::kPutCannotWrite,
-                                run.imageWord.Text(), error);
+        return RefuseWithReason(run, Word::kPutCannotWrite, run.imageWord.Text(), error);
     }
     return 0;
 }

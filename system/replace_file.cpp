@@ -29,9 +29,9 @@ int WriteAndClose(std::FILE* stream, FileWriter write, void* context) {
     return error;
 }
 
-}  // namespace
-
-int ReplaceFile(const char* path, const char* program, FileWriter write, void* context) {
+// ReplaceFile, the temporary file made empty or, with a source, as its copy.
+int Replace(const char* path, const char* program, const char* source, FileWriter write,
+            void* context) {
     char temporary[4096];
     std::FILE* stream = nullptr;
     errno = 0;
@@ -39,7 +39,8 @@ int ReplaceFile(const char* path, const char* program, FileWriter write, void* c
         if (!TemporaryName(path, program, attempt, temporary)) {
             return ENAMETOOLONG;
         }
-        stream = CreateTakenInCharge(temporary);
+        stream = source != nullptr ? CreateCopyTakenInCharge(source, temporary)
+                                   : CreateTakenInCharge(temporary);
         if (stream == nullptr && errno != EEXIST) {
             break;
         }
@@ -52,10 +53,21 @@ int ReplaceFile(const char* path, const char* program, FileWriter write, void* c
         error = RenameOver(temporary, path);
     }
     if (error != 0) {
-        std::remove(temporary);
+        RemoveFile(temporary);
     }
     ReleaseFromStops();
     return error;
+}
+
+}  // namespace
+
+int ReplaceFile(const char* path, const char* program, FileWriter write, void* context) {
+    return Replace(path, program, nullptr, write, context);
+}
+
+int ReplaceFileByCopy(const char* path, const char* program, const char* source, FileWriter patch,
+                      void* context) {
+    return Replace(path, program, source, patch, context);
 }
 
 int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes,

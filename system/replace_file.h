@@ -32,6 +32,12 @@ using FileWriter = bool (*)(std::FILE* stream, void* context);
 // errno of the step that failed.
 int ReplaceFile(const char* path, const char* program, FileWriter write, void* context);
 
+// The same with a copy of the file at `source` as the content, made by the
+// system's own copy, which `patch` then changes in place: it is given the
+// stream at the copy's start, and writes where it wants.
+int ReplaceFileByCopy(const char* path, const char* program, const char* source, FileWriter patch,
+                      void* context);
+
 // The same with these bytes as the content.
 int ReplaceFile(const char* path, const char* program, const std::uint8_t* bytes, std::size_t size);
 

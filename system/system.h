@@ -97,6 +97,12 @@ bool WriteConsoleText(std::FILE* stream, const char* text, std::size_t size);
 // at a time. Null, with errno, on failure.
 std::FILE* CreateTakenInCharge(const char* path);
 void ReleaseFromStops();
+// The same, the new file holding a copy of `source`, made by the system's
+// own copy where it has one (copy_file_range, CopyFileW), and open for
+// writing at its start.
+std::FILE* CreateCopyTakenInCharge(const char* source, const char* path);
+// Removes the file; false when it could not.
+bool RemoveFile(const char* path);
 // Renames `from` over `to`, replacing a file or a symbolic link of that
 // name, never what a link points to. 0, or the errno of the failure.
 int RenameOver(const char* from, const char* to);
@@ -108,6 +114,10 @@ std::size_t FolderLength(const char* path);
 // pasted back as one word: POSIX single quotes, Windows double quotes.
 // False when it does not fit `room`; what fits is written then, and ended.
 bool QuoteForShell(const char* text, char* quoted, std::size_t room);
+
+// Moves the stream to the byte at `offset` from its start, which may lie
+// past what a long holds; false when it cannot.
+bool Seek(std::FILE* stream, std::int64_t offset);
 
 // Makes the stream write its bytes as they are: no CRLF on Windows.
 void WriteBinary(std::FILE* stream);

@@ -1,6 +1,7 @@
 #include "system/system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,74 @@ std::FILE* CreateTakenInCharge(const char* path) {
     return file;
 }
 
+namespace {
+
+// Copies what is left of `from` to `to`: in the kernel where it can, which
+// also lets a file system share the blocks, else through a buffer.
+bool CopyDescriptor(int from, int to) {
+#if defined(__linux__)
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied == 0) {
+            return true;
+        }
+        if (copied < 0) {
+            // Before Linux 5.3, or between some file systems: the buffer.
+            const bool unsupported =
+                errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
+            if (copiedAny || !unsupported) {
+                return false;
+            }
+            break;
+        }
+        copiedAny = true;
+    }
+#endif
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got == 0) {
+            return true;
+        }
+        if (got < 0) {
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
+            if (put <= 0) {
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+}  // namespace
+
+std::FILE* CreateCopyTakenInCharge(const char* source, const char* path) {
+    const int from = open(source, O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        return nullptr;
+    }
+    std::FILE* file = CreateTakenInCharge(path);
+    int error = errno;
+    if (file != nullptr && !CopyDescriptor(from, fileno(file))) {
+        error = errno != 0 ? errno : EIO;
+        std::fclose(file);
+        unlink(path);
+        ReleaseFromStops();
+        file = nullptr;
+    }
+    close(from);
+    errno = error;
+    return file;
+}
+
+bool RemoveFile(const char* path) {
+    return std::remove(path) == 0;
+}
+
 int RenameOver(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : errno;
 }
@@ -153,6 +222,10 @@ bool QuoteForShell(const char* text, char* quoted, std::size_t room) {
         quoted[length < room ? length : room - 1] = '\0';
     }
     return length < room;
+}
+
+bool Seek(std::FILE* stream, std::int64_t offset) {
+    return offset >= 0 && fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 void WriteBinary(std::FILE*) {}

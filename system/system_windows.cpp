@@ -261,39 +261,28 @@ bool IsSameFile(const char* name, const char* image) {
     return same;
 }
 
-std::FILE* CreateTakenInCharge(const char* path) {
-    // Shared for deleting, so that a stop can remove it while it is open.
-    const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        switch (GetLastError()) {
-            case ERROR_FILE_EXISTS:
-            case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
-            // Windows refuses a directory as it refuses a protected file,
-            // where POSIX says EISDIR.
-            case ERROR_ACCESS_DENIED: errno = StatusOf(path).directory ? EISDIR : EACCES; break;
-            case ERROR_PATH_NOT_FOUND:
-            case ERROR_FILE_NOT_FOUND: errno = ENOENT; break;
-            case ERROR_DISK_FULL:
-            case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-            default: errno = EIO; break;
-        }
-        return nullptr;
+namespace {
+
+// errno for the last error of creating a file at `path`.
+int CreateError(const char* path) {
+    switch (GetLastError()) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        // Windows refuses a directory as it refuses a protected file, where
+        // POSIX says EISDIR.
+        case ERROR_ACCESS_DENIED: return StatusOf(path).directory ? EISDIR : EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EBUSY;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND: return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        default: return EIO;
     }
-    const int descriptor =
-        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (descriptor < 0) {
-        CloseHandle(handle);
-        errno = EIO;
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        _close(descriptor);
-        errno = error;
-        return nullptr;
-    }
+}
+
+// A stop removes the file at `path` from now on.
+void TakeInCharge(const char* path) {
     static bool installed = false;
     if (!installed) {
         installed = SetConsoleCtrlHandler(RemoveAndStop, TRUE) != 0;
@@ -301,7 +290,76 @@ std::FILE* CreateTakenInCharge(const char* path) {
     g_stopPathSet = 0;
     g_stopPath = Widen(path);
     g_stopPathSet = 1;
+}
+
+// The handle as a stream for binary writing; null, the handle closed, on
+// failure.
+std::FILE* StreamOf(HANDLE handle) {
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        errno = EIO;
+        return nullptr;
+    }
+    // "wb" on a descriptor keeps what the file holds.
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        _close(descriptor);
+        errno = error;
+    }
     return file;
+}
+
+}  // namespace
+
+std::FILE* CreateTakenInCharge(const char* path) {
+    // Shared for deleting, so that a stop can remove it while it is open.
+    const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = CreateError(path);
+        return nullptr;
+    }
+    std::FILE* file = StreamOf(handle);
+    if (file != nullptr) {
+        TakeInCharge(path);
+    }
+    return file;
+}
+
+std::FILE* CreateCopyTakenInCharge(const char* source, const char* path) {
+    // Taken in charge first: a stop during the copy removes what it made.
+    TakeInCharge(path);
+    const std::wstring wide = Widen(path);
+    // Failing where anything has the name, as CREATE_NEW does.
+    if (CopyFileW(Widen(source).c_str(), wide.c_str(), TRUE) == 0) {
+        const DWORD last = GetLastError();
+        g_stopPathSet = 0;
+        SetLastError(last);
+        errno = CreateError(path);
+        if (last != ERROR_FILE_EXISTS && last != ERROR_ALREADY_EXISTS) {
+            DeleteFileW(wide.c_str());
+        }
+        return nullptr;
+    }
+    // A read-only image's copy must still take the items.
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::FILE* file = handle != INVALID_HANDLE_VALUE ? StreamOf(handle) : nullptr;
+    if (file == nullptr) {
+        const int error = handle == INVALID_HANDLE_VALUE ? CreateError(path) : errno;
+        DeleteFileW(wide.c_str());
+        g_stopPathSet = 0;
+        errno = error;
+    }
+    return file;
+}
+
+bool RemoveFile(const char* path) {
+    return DeleteFileW(Widen(path).c_str()) != 0;
 }
 
 namespace {
@@ -359,6 +417,10 @@ bool QuoteForShell(const char* text, char* quoted, std::size_t room) {
         std::snprintf(quoted, room, plain ? "%s" : "\"%s\"", text);
     }
     return length < room;
+}
+
+bool Seek(std::FILE* stream, std::int64_t offset) {
+    return offset >= 0 && _fseeki64(stream, offset, SEEK_SET) == 0;
 }
 
 void WriteBinary(std::FILE* stream) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "words/words.h"
+
 namespace d88console {
 
 void JsonWriter::Put(const char* bytes, std::size_t size) {
@@ -125,9 +127,9 @@ void JsonWriter::StringOrNull(const char* name, const char* text) {
 
 void JsonWriter::Number(const char* name, long long value) {
     Member(name);
+    // Without printf, which a report of many disks would call a million times.
     char digits[24];
-    const int size = std::snprintf(digits, sizeof digits, "%lld", value);
-    Put(digits, static_cast<std::size_t>(size > 0 ? size : 0));
+    Put(digits, d88words::FormatNumber(value, digits));
 }
 
 void JsonWriter::Bool(const char* name, bool value) {

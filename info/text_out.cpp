@@ -10,7 +10,7 @@ namespace d88info {
 namespace {
 
 // Text is handed on this much at a time at least, in whole lines.
-constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kChunk = 1 << 15;
 
 }  // namespace
 

@@ -14,7 +14,7 @@ enum class Form { kText, kData };
 
 class TextOut {
 public:
-    TextOut(std::FILE* to, Form written) : stream(to), form(written) {}
+    TextOut(std::FILE* to, Form written) : stream(to), form(written) { held.reserve(kRoom); }
     ~TextOut() { Flush(); }
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
@@ -31,6 +31,7 @@ public:
     void Flush();
 
 private:
+    static constexpr std::size_t kRoom = 1 << 16;
     std::FILE* stream;
     Form form;
     std::string held;

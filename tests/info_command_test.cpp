@@ -55,15 +55,14 @@ TEST(InfoCommandTest, ShowsShiftJisNamesAsTextOnAUtf8Console) {
     }
 }
 
-// Windows' C runtime keeps no reason for the one short line of the version
-// lost at the final flush, and says "Bad file descriptor" of longer output.
+// Windows' C runtime says "Bad file descriptor" of output its handle
+// refuses, the version's one line included.
 #ifdef _WIN32
 const std::string kLostOutput = "d88info: cannot write the output: Bad file descriptor\n";
-const std::string kLostShortOutput = "d88info: cannot write the output: Input/output error\n";
 #else
 const std::string kLostOutput = "d88info: cannot write the output: No space left on device\n";
-const std::string kLostShortOutput = kLostOutput;
 #endif
+const std::string kLostShortOutput = kLostOutput;
 
 TEST(InfoCommandTest, ASecondRunInTheSameProcessKnowsNothingOfTheFirst) {
     TempDir cwd;

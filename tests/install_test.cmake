@@ -25,7 +25,7 @@ endif()
 # pages rendered as HTML.
 if(SUFFIX STREQUAL ".exe")
   set(bindir .)
-  list(TRANSFORM PROGRAMS APPEND .html OUTPUT_VARIABLE files)
+  list(TRANSFORM PROGRAMS APPEND .1.html OUTPUT_VARIABLE files)
   list(APPEND files LICENSE.txt README.txt)
   file(READ "${PREFIX}/LICENSE.txt" text HEX)
   if(EXISTS "${PREFIX}/README.md" OR NOT text MATCHES "0d0a")

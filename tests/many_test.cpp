@@ -14,6 +14,13 @@ namespace {
 
 using namespace d88builder;
 
+// How the shell quotes a path with a space.
+#ifdef _WIN32
+const std::string kQuote = "\"";
+#else
+const std::string kQuote = "'";
+#endif
+
 // Disk 0 is a blank disk; disk 1 holds the items, with a name of its own.
 Bytes TwoDisksItemsOnOne() {
     Disk blank;
@@ -75,7 +82,9 @@ TEST(DiskOptionTest, EachProgramWorksOnTheDiskItIsGiven) {
     const Bytes before = ReadFile(two);
     const Bytes after = ReadFile(made);
     ASSERT_EQ(after.size(), before.size());
-    const std::size_t diskZero = BuildDisk(Disk{"BLANK"}).size();
+    Disk first;
+    first.name = "BLANK";
+    const std::size_t diskZero = BuildDisk(first).size();
     EXPECT_TRUE(
         std::equal(before.begin(), before.begin() + static_cast<long>(diskZero), after.begin()));
     TempDir again;
@@ -139,7 +148,8 @@ TEST(DirectoryOptionTest, TheFolderKeepsEveryRuleOfTheCurrentOne) {
         {"a missing folder", work.File("missing"), 1,
          "d88cut: cannot use the folder " + work.File("missing") + ": No such file or directory\n"},
         {"a file", work.File("a file"), 1,
-         "d88cut: cannot use the folder '" + work.File("a file") + "': Not a directory\n"},
+         "d88cut: cannot use the folder " + kQuote + work.File("a file") + kQuote +
+             ": Not a directory\n"},
         {"a folder", work.File("out"), 0, ""},
     };
     for (const auto& c : cases) {

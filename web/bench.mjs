@@ -59,49 +59,73 @@ console.log(`  JavaScript, Emscripten's and the page's, minified: ${kb(javascrip
 console.log(`  the page's script before it is minified: ${kb(script.length)}`);
 console.log(`  HTML and CSS: ${kb(page.length - (scriptEnd - scriptStart))}`);
 
+// 64 copies of the sample, end to end: a 64-disk image of 22 MB.
+const many = path.join(folder, '64-disks.d88');
+fs.writeFileSync(many, Buffer.concat(Array(64).fill(fs.readFileSync(sample))));
+
 const context = await launchChromium(options.browser, folder);
 const tab = context.pages()[0] || (await context.newPage());
-const times = [];
-for (let i = 0; i < runs; ++i) {
-  await tab.goto(pathToFileURL(path.resolve(options.page)).href);
-  // From the file input's change to data-state="done", timed in the page.
-  await tab.evaluate(() => {
-    window.benchTime = new Promise((resolve) => {
-      let start = 0;
-      document.addEventListener(
-        'change',
-        () => {
-          start = performance.now();
-        },
-        {capture: true},
-      );
-      new MutationObserver(() => {
-        if (document.body.dataset.state === 'done') {
-          resolve(performance.now() - start);
-        }
-      }).observe(document.body, {attributes: true});
+
+// From the file input's change to data-state="done", timed in the page.
+async function pageTimes(image) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    await tab.goto(pathToFileURL(path.resolve(options.page)).href);
+    // As a person would, after the page has made its programs ready.
+    await tab.waitForFunction(() => document.body.dataset.ready === 'true');
+    await tab.evaluate(() => {
+      window.benchTime = new Promise((resolve) => {
+        let start = 0;
+        document.addEventListener(
+          'change',
+          () => {
+            start = performance.now();
+          },
+          {capture: true},
+        );
+        new MutationObserver(() => {
+          if (document.body.dataset.state === 'done') {
+            resolve(performance.now() - start);
+          }
+        }).observe(document.body, {attributes: true});
+      });
     });
-  });
-  await tab.setInputFiles('#image', sample);
-  times.push(await tab.evaluate(() => window.benchTime));
+    await tab.setInputFiles('#image', image);
+    times.push(await tab.evaluate(() => window.benchTime));
+  }
+  return times;
+}
+
+// The same three runs, each a process.
+function nativeTimes(image) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const where = fs.mkdtempSync(path.join(folder, 'native-'));
+    const start = performance.now();
+    spawnSync(path.resolve(options.d88cut), [image], {cwd: where});
+    spawnSync(path.resolve(options.d88info), ['--json', image], {cwd: where});
+    spawnSync(path.resolve(options.d88info), [image], {cwd: where});
+    times.push(performance.now() - start);
+    fs.rmSync(where, {recursive: true});
+  }
+  return times;
+}
+
+for (const [image, goal] of [
+  [sample, 3],
+  [many, 5],
+]) {
+  const inPage = await pageTimes(image);
+  const natively = nativeTimes(image);
+  const name = path.basename(image);
+  console.log(
+    `choosing ${name} to a finished report, headless Chromium: ${median(inPage).toFixed(1)} ms ` +
+      `(median of ${runs}; ${Math.min(...inPage).toFixed(1)} to ${Math.max(...inPage).toFixed(1)})`,
+  );
+  console.log(
+    `  native d88cut, d88info --json and d88info, each a process: ` +
+      `${median(natively).toFixed(1)} ms; the page takes ${(median(inPage) / median(natively)).toFixed(1)} ` +
+      `times as long (goal: at most ${goal})`,
+  );
 }
 await context.close();
-
-const nativeTimes = [];
-for (let i = 0; i < runs; ++i) {
-  const where = fs.mkdtempSync(path.join(folder, 'native-'));
-  const start = performance.now();
-  spawnSync(options.d88cut, [sample], {cwd: where});
-  spawnSync(options.d88info, ['--json', sample], {cwd: where});
-  spawnSync(options.d88info, [sample], {cwd: where});
-  nativeTimes.push(performance.now() - start);
-  fs.rmSync(where, {recursive: true});
-}
-console.log(
-  `choosing the sample to a finished report, headless Chromium: ${median(times).toFixed(1)} ms ` +
-    `(median of ${runs}; ${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`,
-);
-console.log(
-  `native d88cut, d88info --json and d88info, each a process: ${median(nativeTimes).toFixed(1)} ms ` +
-    `(median of ${runs})`,
-);

@@ -71,6 +71,9 @@ std::size_t CountCharacters(const char* text, std::size_t size);
 // not fit is cut off, never written past the end.
 class Line {
 public:
+    // Only the terminator is set: a line is made for every record of a
+    // report, and clearing all of its room each time costs more than the rest.
+    Line() { text[0] = '\0'; }
     Line& Say(Language language, Word word, std::initializer_list<Arg> args = {});
     // The words of `one` when n is 1, else those of `many` with n for {n}.
     Line& SayCount(Language language, long long n, Word one, Word many);
@@ -82,7 +85,7 @@ public:
     std::size_t Size() const { return size; }
 
 private:
-    char text[16384] = {};
+    char text[16384];
     std::size_t size = 0;
 };
 

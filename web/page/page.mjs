@@ -2,10 +2,10 @@
 // hands the chosen file to the programs, then shows what they print and
 // offers what they write. What the image holds and what becomes of each item
 // is theirs to decide and to word; the page shows their words and draws
-// their results.
+// their results. Several files at once are surveyed, a row each.
 
-import {$, drawPicture, element, itemColour, offer} from './picture.mjs';
-import {decodeOutput, loadWords, run} from './programs.mjs';
+import {$, drawPicture, element, itemColour, offer, startPicture} from './picture.mjs';
+import {decodeOutput, loadWords, run, startPrograms} from './programs.mjs';
 import {itemOf} from './items.mjs';
 import {putBack, renderPut} from './put.mjs';
 import {browserLanguage, kLargestFile, say, sayCount, TEXT, useWords} from './words.mjs';
@@ -13,6 +13,7 @@ import {storedZip} from './zip.mjs';
 
 let language = browserLanguage(navigator.languages || [navigator.language || 'en']);
 let shown = null; // the results on screen, kept to redraw in another language
+let survey = null; // the rows of a survey of several files
 let urls = []; // the downloads' blob URLs, revoked when replaced
 let runs = 0; // a newer file wins over one still being read
 let wordsLoaded = false; // the programs' word table, taken at the first image
@@ -28,28 +29,93 @@ function link(blob) {
   return url;
 }
 
+function forgetLinks() {
+  for (const url of urls) {
+    URL.revokeObjectURL(url);
+  }
+  urls = [];
+}
+
+async function ensureWords() {
+  if (!wordsLoaded) {
+    useWords(await loadWords());
+    wordsLoaded = true;
+  }
+}
+
+// The image as the programs are given it: a name that starts with '-' must
+// not be taken for an option.
+const imageOf = (bytes, name) => ({
+  bytes,
+  name,
+  argument: name.startsWith('-') ? './' + name : name,
+});
+
+function renderSurvey() {
+  $('survey').hidden = !survey;
+  if (!survey) {
+    return;
+  }
+  const words = t();
+  $('survey-heading').textContent = words.surveyHeading(survey.rows.length);
+  const body = $('survey-table').tBodies[0];
+  body.replaceChildren();
+  for (const row of survey.rows) {
+    const open = element('button', {type: 'button', textContent: row.name});
+    open.setAttribute('aria-label', words.surveyOpen(row.name));
+    open.addEventListener('click', () => readImage(row.file, true));
+    const verdict = row.problem
+      ? row.problem(words)
+      : row.counts === undefined
+        ? ''
+        : row.verdict
+          ? say(language, `verdict.${row.verdict}`)
+          : say(language, 'page.looksRight');
+    const count = (name) => (row.counts ? String(row.counts[name]) : '');
+    body.append(
+      element('tr', {}, [
+        element('td', {}, [open]),
+        element('td', {textContent: verdict}),
+        element('td', {className: 'bytes', textContent: count('whole')}),
+        element('td', {className: 'bytes', textContent: count('short')}),
+        element('td', {className: 'bytes', textContent: count('skipped')}),
+      ]),
+    );
+  }
+}
+
 function render() {
   const words = t();
   for (const node of document.querySelectorAll('[data-text]')) {
     node.textContent = words[node.dataset.text];
   }
+  const disk = shown ? shown.disk : 0;
+  for (const node of document.querySelectorAll('[data-disk-text]')) {
+    node.textContent = words[node.dataset.diskText](disk);
+  }
   document.documentElement.lang = language;
   $('language').value = language;
+  renderSurvey();
+  if (survey && survey.status) {
+    $('status').textContent = survey.status(words);
+    $('status').className = '';
+  }
   if (!shown) {
+    $('report').hidden = true;
     return;
   }
   // A problem is kept as words to say, so that it follows the language.
   $('status').textContent = shown.problem ? shown.problem(words) : words.done(shown.name);
   $('status').className = shown.problem ? 'bad' : '';
-  $('report').hidden = !shown.info && !shown.cut;
-  if (!shown.cut) {
+  const printed = shown.printed[language];
+  $('report').hidden = !printed;
+  if (!printed) {
     return;
   }
   $('file-name').textContent = shown.name;
-  const printed = shown.printed[language];
   const verdict = $('verdict');
   // The report in the page's language, as d88info --json words it.
-  const info = shown.info && shown.info[language];
+  const info = shown.info[language];
   const notD88 = Boolean(info) && info.verdict !== null;
   // A file that is no D88 image is said so here, with no command to run.
   $('d88cut-output').textContent = notD88
@@ -57,7 +123,7 @@ function render() {
     : decodeOutput(printed.cut);
   $('d88info-output').textContent = printed.text ? decodeOutput(printed.text) : '';
   offer('zip', shown.zip, words.zip);
-  offer('json', shown.jsonLinks && shown.jsonLinks[language], words.json);
+  offer('json', shown.jsonLinks[language], words.json);
   $('nothing').hidden = Boolean(shown.zip);
 
   renderPut(shown, language);
@@ -66,8 +132,9 @@ function render() {
   body.replaceChildren();
   disks.replaceChildren();
   $('disk-list').hidden = !info;
+  $('disk-choice').hidden = !info || info.diskCount < 2 || notD88;
   if (!info) {
-    verdict.textContent = decodeOutput(shown.json.output);
+    verdict.textContent = decodeOutput(shown.json[language].output);
     $('picture').hidden = true;
     return;
   }
@@ -83,10 +150,14 @@ function render() {
     (notD88
       ? say(language, 'page.notD88', {verdict: info.verdict.text})
       : say(language, 'page.looksRight'));
-  for (const disk of info.disks) {
-    const tracks = sayCount(language, disk.tracks.length, 'page.oneTrack', 'page.tracks');
-    disks.append(element('li', {textContent: disk.text + tracks}));
+  const choice = $('disk');
+  choice.replaceChildren();
+  for (const each of info.disks) {
+    const tracks = sayCount(language, each.tracks.length, 'page.oneTrack', 'page.tracks');
+    disks.append(element('li', {textContent: each.text + tracks}));
+    choice.append(element('option', {value: String(each.index), textContent: each.text}));
   }
+  choice.value = String(shown.disk);
 
   info.items.forEach((item, index) => {
     const bytes = shown.cut.files.get(item.name);
@@ -114,18 +185,82 @@ function render() {
   }
 }
 
-async function readImage(file) {
+// The downloads of what d88cut wrote: each file, and all of them as a zip.
+function offerFiles(result) {
+  const stem = result.name.replace(/\.[^.]*$/, '') || result.name;
+  result.links = new Map();
+  const written = [];
+  const info = result.info[language];
+  const order = info ? info.items.map((item) => item.name) : [];
+  for (const fileName of [...order, ...result.cut.files.keys()]) {
+    const bytes = result.cut.files.get(fileName);
+    if (bytes && !result.links.has(fileName)) {
+      result.links.set(fileName, link(new Blob([bytes], {type: 'application/octet-stream'})));
+      written.push([fileName, bytes]);
+    }
+  }
+  result.zip = written.length
+    ? {
+        name: `${stem}.zip`,
+        url: link(new Blob([storedZip(written, new Date())], {type: 'application/zip'})),
+      }
+    : null;
+}
+
+// d88cut, d88info and d88info --json on the shown image and disk, in one
+// language: the page runs the other only when it is asked for.
+async function runIn(result, each) {
+  const disk = result.disk > 0 ? ['--disk', String(result.disk)] : [];
+  // The report as JSON runs in a worker of its own, beside the others.
+  const [cut, text, json] = await Promise.all([
+    run(['d88cut', ...disk], result.image, each),
+    run(['d88info', ...disk], result.image, each),
+    run(['d88info', '--json', ...disk], result.image, each),
+  ]);
+  result.printed[each] = {cut: cut.output, text: text.output};
+  result.json[each] = json;
+  if (json.status === 0) {
+    result.info[each] = json.info;
+    const stem = result.name.replace(/\.[^.]*$/, '') || result.name;
+    result.jsonLinks[each] = {
+      name: `${stem}.json`,
+      url: link(new Blob([json.output], {type: 'application/json'})),
+    };
+  }
+  // The files are the same in every language.
+  if (!result.cut) {
+    result.cut = cut;
+    offerFiles(result);
+  }
+}
+
+// A fresh result for an image, on one disk.
+const resultOf = (name, image, disk) => ({
+  name,
+  image,
+  disk,
+  cut: null,
+  printed: {},
+  json: {},
+  info: {},
+  jsonLinks: {},
+  put: null,
+});
+
+async function readImage(file, fromSurvey = false) {
   const run_ = ++runs;
   const name = file.name || 'image.d88';
   document.body.dataset.state = 'working';
-  $('status').textContent = t().working(name);
-  for (const url of urls) {
-    URL.revokeObjectURL(url);
+  if (!fromSurvey) {
+    survey = null;
+    renderSurvey();
   }
-  urls = [];
+  $('status').textContent = t().working(name);
+  $('status').className = '';
+  forgetLinks();
   shown = null;
   $('report').hidden = true;
-  const result = {name};
+  let result = resultOf(name, null, 0);
   try {
     if (file.size > kLargestFile) {
       result.problem = (words) => words.tooLarge(name, file.size);
@@ -137,114 +272,209 @@ async function readImage(file) {
         result.problem = (words) => words.unreadable(name, error.message || String(error));
       }
       if (bytes) {
-        if (!wordsLoaded) {
-          useWords(await loadWords());
-          wordsLoaded = true;
-        }
-        // A name that starts with '-' must not be taken for an option.
-        const image = {bytes, name, argument: name.startsWith('-') ? './' + name : name};
-        result.image = image;
-        // Each language's run prints in it; the files are the same in both.
-        result.printed = {};
-        for (const each of ['en', 'ja']) {
-          const cut = await run(['d88cut'], image, each);
-          const text = await run(['d88info'], image, each);
-          result.cut = result.cut || cut;
-          result.printed[each] = {cut: cut.output, text: text.output};
-        }
-        // The report's words come in the language of each run.
-        result.json = {};
-        for (const each of ['en', 'ja']) {
-          result.json[each] = await run(['d88info', '--json'], image, each);
-        }
-        if (result.json.en.status === 0) {
-          result.info = {};
-          for (const each of ['en', 'ja']) {
-            result.info[each] = JSON.parse(new TextDecoder().decode(result.json[each].output));
-          }
-        }
+        await ensureWords();
+        result = resultOf(name, imageOf(bytes, name), 0);
+        await runIn(result, language);
       }
     }
   } catch (error) {
+    result = resultOf(name, null, 0);
     result.problem = (words) => words.failed(name, error.message || String(error));
-    result.cut = null;
-    result.info = null;
   }
   if (run_ !== runs) {
     return;
-  }
-  if (result.cut) {
-    const stem = name.replace(/\.[^.]*$/, '') || name;
-    result.links = new Map();
-    const written = [];
-    const order = result.info ? result.info.en.items.map((item) => item.name) : [];
-    for (const fileName of [...order, ...result.cut.files.keys()]) {
-      const bytes = result.cut.files.get(fileName);
-      if (bytes && !result.links.has(fileName)) {
-        result.links.set(fileName, link(new Blob([bytes], {type: 'application/octet-stream'})));
-        written.push([fileName, bytes]);
-      }
-    }
-    if (written.length) {
-      const zipName = `${stem}.zip`;
-      result.zip = {
-        name: zipName,
-        url: link(new Blob([storedZip(written, new Date())], {type: 'application/zip'})),
-      };
-    }
-    if (result.info) {
-      result.jsonLinks = {};
-      for (const each of ['en', 'ja']) {
-        result.jsonLinks[each] = {
-          name: `${stem}.json`,
-          url: link(new Blob([result.json[each].output], {type: 'application/json'})),
-        };
-      }
-    }
   }
   shown = result;
   render();
   document.body.dataset.state = 'done';
 }
 
-$('image').addEventListener('change', (event) => {
-  if (event.target.files.length) {
-    readImage(event.target.files[0]);
+// The same image on another of its disks: d88cut's files, the report and
+// the put-back all follow.
+async function chooseDisk(disk) {
+  if (!shown || !shown.image || disk === shown.disk) {
+    return;
   }
-  // Emptied, the chooser sees the same file chosen again as a change, so an
-  // image edited since is read anew.
-  event.target.value = '';
-});
-$('put-files').addEventListener('change', (event) => {
-  if (event.target.files.length) {
-    putBack(shown, [...event.target.files], link, render);
+  const run_ = ++runs;
+  document.body.dataset.state = 'working';
+  $('status').textContent = t().working(shown.name);
+  forgetLinks();
+  const result = resultOf(shown.name, shown.image, disk);
+  try {
+    await runIn(result, language);
+  } catch (error) {
+    result.problem = (words) => words.failed(result.name, error.message || String(error));
   }
-  event.target.value = '';
-});
-$('language').addEventListener('change', (event) => {
-  language = event.target.value;
+  if (run_ !== runs) {
+    return;
+  }
+  shown = result;
   render();
-});
-// The whole page takes a dropped file.
-document.addEventListener('dragover', (event) => {
-  event.preventDefault();
-  document.body.classList.add('dragging');
-});
-document.addEventListener('dragleave', (event) => {
-  if (!event.relatedTarget) {
-    document.body.classList.remove('dragging');
+  document.body.dataset.state = 'done';
+}
+
+// The page in another language: the programs run in it once, then it is
+// kept.
+async function speak(chosen) {
+  language = chosen;
+  const result = shown;
+  if (result && result.image && !result.printed[chosen]) {
+    document.body.dataset.state = 'working';
+    try {
+      await runIn(result, chosen);
+    } catch (error) {
+      result.problem = (words) => words.failed(result.name, error.message || String(error));
+    }
+    document.body.dataset.state = 'done';
   }
-});
-document.addEventListener('drop', (event) => {
-  event.preventDefault();
-  document.body.classList.remove('dragging');
-  const files = [...event.dataTransfer.files];
-  // Item files dropped on a shown image go back into it; anything else is
-  // read as an image.
-  if (shown && shown.image && files.length && files.every((file) => itemOf(file.name))) {
-    putBack(shown, files, link, render);
-  } else if (files.length) {
+  if (shown === result) {
+    render();
+  }
+}
+
+// Several files: a row for each with its verdict and what becomes of its
+// items, read one after another; a row opens that file's report.
+async function surveyFiles(files) {
+  const run_ = ++runs;
+  forgetLinks();
+  shown = null;
+  survey = {rows: files.map((file) => ({file, name: file.name}))};
+  document.body.dataset.state = 'working';
+  render();
+  const rows = survey.rows;
+  try {
+    await ensureWords();
+  } catch (error) {
+    survey.status = (words) => words.failed(rows[0].name, error.message || String(error));
+  }
+  for (let i = 0; i < rows.length && wordsLoaded; ++i) {
+    const row = rows[i];
+    survey.status = (words) => words.surveying(i + 1, rows.length, row.name);
+    render();
+    try {
+      if (row.file.size > kLargestFile) {
+        row.problem = (words) => words.tooLarge(row.name, row.file.size);
+      } else {
+        const bytes = new Uint8Array(await row.file.arrayBuffer());
+        const json = await run(['d88info', '--json'], imageOf(bytes, row.name), language);
+        const info = json.info;
+        row.verdict = info.verdict ? info.verdict.code : null;
+        row.counts = {whole: 0, short: 0, skipped: 0};
+        for (const item of info.items) {
+          row.counts[item.outcome] += 1;
+        }
+      }
+    } catch (error) {
+      const why = error.message || String(error);
+      row.problem = (words) => words.surveyFailed(why);
+    }
+    if (run_ !== runs) {
+      return;
+    }
+  }
+  survey.status = (words) => words.surveyed(rows.length);
+  render();
+  document.body.dataset.state = 'done';
+}
+
+// One image is read; several are surveyed.
+function readFiles(files) {
+  if (files.length === 1) {
     readImage(files[0]);
+  } else if (files.length > 1) {
+    surveyFiles(files);
   }
-});
-render();
+}
+
+// The files of a drop, those in dropped folders included, in name order.
+async function droppedFiles(transfer) {
+  const entries = [...transfer.items]
+    .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null))
+    .filter(Boolean);
+  if (!entries.some((entry) => entry.isDirectory)) {
+    return [...transfer.files];
+  }
+  const files = [];
+  const walk = async (entry) => {
+    if (entry.isFile) {
+      files.push([
+        entry.fullPath,
+        await new Promise((resolve, reject) => entry.file(resolve, reject)),
+      ]);
+      return;
+    }
+    const reader = entry.createReader();
+    for (;;) {
+      const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (batch.length === 0) {
+        break;
+      }
+      for (const each of batch) {
+        await walk(each);
+      }
+    }
+  };
+  for (const entry of entries) {
+    await walk(entry);
+  }
+  return files.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)).map(([, file]) => file);
+}
+
+function startPage() {
+  startPicture();
+  // The programs' worker and their words, made ready while the page waits
+  // for a file, so that reading one starts at once.
+  startPrograms();
+  // A first run of each worker, so that the next starts on a warm one.
+  Promise.all([ensureWords(), run(['d88info', '--json'], null)])
+    .catch(() => {})
+    .then(() => {
+      document.body.dataset.ready = 'true';
+    });
+  $('image').addEventListener('change', (event) => {
+    readFiles([...event.target.files]);
+    // Emptied, the chooser sees the same file chosen again as a change, so an
+    // image edited since is read anew.
+    event.target.value = '';
+  });
+  $('put-files').addEventListener('change', (event) => {
+    if (event.target.files.length) {
+      putBack(shown, [...event.target.files], link, render);
+    }
+    event.target.value = '';
+  });
+  $('language').addEventListener('change', (event) => {
+    speak(event.target.value);
+  });
+  $('disk').addEventListener('change', (event) => {
+    chooseDisk(Number(event.target.value));
+  });
+  // The whole page takes a dropped file.
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget) {
+      document.body.classList.remove('dragging');
+    }
+  });
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    const plain = [...event.dataTransfer.files];
+    // Item files dropped on a shown image go back into it; anything else is
+    // read as an image, or several as a survey.
+    if (shown && shown.image && plain.length && plain.every((file) => itemOf(file.name))) {
+      putBack(shown, plain, link, render);
+    } else {
+      readFiles(await droppedFiles(event.dataTransfer));
+    }
+  });
+  render();
+}
+
+// In the programs' worker there is no page to start.
+if (typeof document !== 'undefined') {
+  startPage();
+}

@@ -40,7 +40,7 @@ export function itemColour(index) {
   return `hsl(${((index * 360) / 12 + 15) % 360} 75% 72%)`;
 }
 
-const grid = $('grid');
+let grid = null; // the picture, once the page has started
 let cells = []; // the picture's cells, in reading order
 
 export function drawPicture(info, words, language) {
@@ -64,7 +64,7 @@ export function drawPicture(info, words, language) {
       say(language, 'legend.unformatted'),
     ]),
   );
-  grid.setAttribute('aria-label', words.picture);
+  grid.setAttribute('aria-label', words.picture(info.itemDisk || 0));
 
   const owner = new Map();
   info.items.forEach((item, index) => {
@@ -73,7 +73,7 @@ export function drawPicture(info, words, language) {
     }
   });
   const rows = new Map();
-  const disk = info.disks[0];
+  const disk = info.disks[info.itemDisk || 0];
   for (const track of disk && disk.readable ? disk.tracks : []) {
     rows.set(
       track.track,
@@ -153,7 +153,7 @@ export function drawPicture(info, words, language) {
     ? words.pictureCut(kLargestPicture)
     : cells.length
       ? ''
-      : words.noPicture;
+      : words.noPicture(info.itemDisk || 0);
 }
 
 // Pointing at a cell or focusing it shows what it is.
@@ -162,46 +162,50 @@ const showCell = (event) => {
     $('detail').textContent = event.target.title;
   }
 };
-grid.addEventListener('mouseover', showCell);
-grid.addEventListener('focusin', showCell);
-grid.addEventListener('keydown', (event) => {
-  const from = cells.indexOf(document.activeElement);
-  if (from < 0) {
-    return;
-  }
-  const rowOf = (cell) => Number(cell.dataset.row);
-  const inRow = (row) => cells.filter((cell) => rowOf(cell) === row);
-  const current = inRow(rowOf(cells[from]));
-  const position = current.indexOf(cells[from]);
-  const toRow = (row) => {
-    const target = inRow(row);
-    return target.length ? cells.indexOf(target[Math.min(position, target.length - 1)]) : from;
-  };
-  let to;
-  switch (event.key) {
-    case 'ArrowRight':
-      to = Math.min(from + 1, cells.length - 1);
-      break;
-    case 'ArrowLeft':
-      to = Math.max(from - 1, 0);
-      break;
-    case 'ArrowDown':
-      to = toRow(rowOf(cells[from]) + 1);
-      break;
-    case 'ArrowUp':
-      to = toRow(rowOf(cells[from]) - 1);
-      break;
-    case 'Home':
-      to = cells.indexOf(current[0]);
-      break;
-    case 'End':
-      to = cells.indexOf(current[current.length - 1]);
-      break;
-    default:
+// The picture's moves by pointer and keyboard, set once the page starts.
+export function startPicture() {
+  grid = $('grid');
+  grid.addEventListener('mouseover', showCell);
+  grid.addEventListener('focusin', showCell);
+  grid.addEventListener('keydown', (event) => {
+    const from = cells.indexOf(document.activeElement);
+    if (from < 0) {
       return;
-  }
-  event.preventDefault();
-  cells[from].tabIndex = -1;
-  cells[to].tabIndex = 0;
-  cells[to].focus();
-});
+    }
+    const rowOf = (cell) => Number(cell.dataset.row);
+    const inRow = (row) => cells.filter((cell) => rowOf(cell) === row);
+    const current = inRow(rowOf(cells[from]));
+    const position = current.indexOf(cells[from]);
+    const toRow = (row) => {
+      const target = inRow(row);
+      return target.length ? cells.indexOf(target[Math.min(position, target.length - 1)]) : from;
+    };
+    let to;
+    switch (event.key) {
+      case 'ArrowRight':
+        to = Math.min(from + 1, cells.length - 1);
+        break;
+      case 'ArrowLeft':
+        to = Math.max(from - 1, 0);
+        break;
+      case 'ArrowDown':
+        to = toRow(rowOf(cells[from]) + 1);
+        break;
+      case 'ArrowUp':
+        to = toRow(rowOf(cells[from]) - 1);
+        break;
+      case 'Home':
+        to = cells.indexOf(current[0]);
+        break;
+      case 'End':
+        to = cells.indexOf(current[current.length - 1]);
+        break;
+      default:
+        return;
+    }
+    event.preventDefault();
+    cells[from].tabIndex = -1;
+    cells[to].tabIndex = 0;
+    cells[to].focus();
+  });
+}

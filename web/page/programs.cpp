@@ -37,9 +37,7 @@ int PrintWords() {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "d88cut") == 0) {
         return d88cut::RunD88Cut(argc - 1, argv + 1);
     }
@@ -54,4 +52,20 @@ int main(int argc, char* argv[]) {
     }
     std::fputs("Usage: d88cut-web d88cut|d88info|d88put ARGUMENTS | words\n", stderr);
     return 2;
+}
+
+}  // namespace
+
+// What a run prints goes into one file, /output, both streams in the order
+// they are written, as on a console: the page reads it whole, where a call
+// for each byte would take seconds for a large report.
+int main(int argc, char* argv[]) {
+    // Each appends, so that neither writes over the other.
+    if (std::freopen("/output", "ab", stdout) == nullptr ||
+        std::freopen("/output", "ab", stderr) == nullptr) {
+        return 2;
+    }
+    const int status = Run(argc, argv);
+    std::fflush(stdout);
+    return status;
 }

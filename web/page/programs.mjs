@@ -1,15 +1,23 @@
 // d88cut, d88info and d88put, compiled to WebAssembly: each run on a fresh
-// instance of the one program that holds both.
+// instance of the one program that holds them all, in a Web Worker, so that
+// the page never stops answering while an image is read.
+//
+// The worker is this same script, from a blob of its text: it defines the
+// programs and, finding no document, serves runs instead of showing a page.
 
 /* global D88Programs */
+
+const inWorker = typeof document === 'undefined';
+
+// The script's own text, which is only to be had while it first runs.
+const ownScript = inWorker || !document.currentScript ? '' : document.currentScript.textContent;
 
 // -sSINGLE_FILE inlines the WebAssembly into this same script as a data:
 // URL, which Emscripten 3.1.6 fetches anew for every instance, at tens of
 // milliseconds each. Decoded and compiled once, it serves them all; where
 // it cannot be found, each instance loads it the usual way.
-const compiled = (() => {
+function compileOwnWebAssembly(text) {
   const prefix = 'data:application/octet-stream;base64,';
-  const text = document.currentScript ? document.currentScript.textContent : '';
   let longest = '';
   for (let at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
     const base64 = text.slice(at + prefix.length).match(/^[A-Za-z0-9+/=]*/)[0];
@@ -21,17 +29,17 @@ const compiled = (() => {
   return WebAssembly.compile(Uint8Array.from(atob(longest), (ch) => ch.charCodeAt(0))).catch(
     () => null,
   );
-})();
+}
 
 // The locale each of the page's languages runs the programs in.
 const kLocales = {en: 'en_US.UTF-8', ja: 'ja_JP.UTF-8'};
 
-// Runs one of the programs on a fresh instance, so that nothing of an
+// Runs one of the programs here, on a fresh instance, so that nothing of an
 // earlier run is left, in a folder that holds only the image, under its own
 // name, as a link that d88cut's files replace, and the `files` given
 // ([name, bytes] pairs); in the page's language. The image's argument comes
 // after `args`, then `after`.
-export async function run(args, image, language = 'en', files = [], after = []) {
+async function runHere(module, args, image, language, files, after) {
   const output = [];
   const collect = (byte) => {
     if (byte !== null) {
@@ -49,7 +57,6 @@ export async function run(args, image, language = 'en', files = [], after = []) 
       },
     ],
   };
-  const module = await compiled;
   const program = await new Promise((resolve, reject) => {
     if (module) {
       // A failed start must end the run, not leave the page waiting.
@@ -75,14 +82,135 @@ export async function run(args, image, language = 'en', files = [], after = []) 
   }
   fs.chdir('/run');
   const status = program.callMain(image ? [...args, image.argument, ...after] : args);
-  const written = new Map();
+  // Both streams, in the order written; what came through the callback
+  // was written before the file was.
+  const printed = fs.readFile('/output');
+  const all = new Uint8Array(output.length + printed.length);
+  all.set(output);
+  all.set(printed, output.length);
+  const written = [];
   for (const name of fs.readdir('/run')) {
     const path = '/run/' + name;
     if (!name.startsWith('.') && fs.isFile(fs.lstat(path).mode)) {
-      written.set(name, fs.readFile(path));
+      written.push([name, fs.readFile(path)]);
     }
   }
-  return {status, output: new Uint8Array(output), files: written};
+  return {status, output: all, files: written};
+}
+
+// The report of d88info --json as the page draws it: parsed here, and with
+// the tracks of the disks it does not draw left out, so that even a large
+// image's report reaches the page quickly.
+function drawnReport(output) {
+  const info = JSON.parse(new TextDecoder().decode(output));
+  const drawn = info.itemDisk || 0;
+  info.disks = info.disks.map((disk) =>
+    disk.index === drawn || !disk.tracks ? disk : {...disk, tracks: {length: disk.tracks.length}},
+  );
+  return info;
+}
+
+// In the worker: the compiled WebAssembly comes first, then the image
+// whenever it changes, then runs, each answered in turn.
+function serveRuns() {
+  let module = Promise.resolve(null);
+  let image = null;
+  self.onmessage = async (event) => {
+    const message = event.data;
+    if ('module' in message) {
+      module = Promise.resolve(message.module || compileOwnWebAssembly(message.script));
+      return;
+    }
+    if ('image' in message) {
+      image = message.image;
+      return;
+    }
+    try {
+      const {args, withImage, language, files, after} = message;
+      const result = await runHere(
+        await module,
+        args,
+        withImage ? image : null,
+        language,
+        files,
+        after,
+      );
+      if (args.includes('--json') && result.status === 0) {
+        result.info = drawnReport(result.output);
+      }
+      const transfer = [result.output.buffer, ...result.files.map(([, bytes]) => bytes.buffer)];
+      self.postMessage({id: message.id, result}, transfer);
+    } catch (error) {
+      self.postMessage({id: message.id, error: error.message || String(error)});
+    }
+  };
+}
+
+// On the page: two workers, started at the first run, each with the runs
+// it owes: d88info --json, the longest run on a large image, has one of
+// its own, so that it runs beside the others.
+const workers = [];
+let nextRun = 0;
+const waiting = new Map();
+let compiledHere = null;
+
+function startWorker() {
+  const url = URL.createObjectURL(new Blob([ownScript], {type: 'text/javascript'}));
+  const worker = new Worker(url);
+  URL.revokeObjectURL(url);
+  worker.sentImage = null;
+  worker.onmessage = (event) => {
+    const {id, result, error} = event.data;
+    const [resolve, reject] = waiting.get(id);
+    waiting.delete(id);
+    if (error) {
+      reject(new Error(error));
+    } else {
+      resolve({...result, files: new Map(result.files)});
+    }
+  };
+  worker.onerror = (event) => {
+    for (const [, reject] of waiting.values()) {
+      reject(new Error(event.message || 'the programs stopped'));
+    }
+    waiting.clear();
+  };
+  // Compiled here once, where the script's text is, unless a Module cannot
+  // be sent; then the worker compiles it from the text.
+  compiledHere = compiledHere || compileOwnWebAssembly(ownScript);
+  compiledHere.then((module) => {
+    try {
+      worker.postMessage({module, script: ownScript});
+    } catch {
+      worker.postMessage({module: null, script: ownScript});
+    }
+  });
+  return worker;
+}
+
+// Both workers, started before they are needed.
+export function startPrograms() {
+  while (workers.length < 2) {
+    workers.push(startWorker());
+  }
+}
+
+// Runs one of the programs, as runHere says, in a worker. Its files come
+// back as a Map of name to bytes.
+export function run(args, image, language = 'en', files = [], after = []) {
+  const lane = args.includes('--json') ? 1 : 0;
+  startPrograms();
+  const worker = workers[lane];
+  if (image && image !== worker.sentImage) {
+    // Copied once for all the runs on it.
+    worker.postMessage({image: {bytes: image.bytes, name: image.name, argument: image.argument}});
+    worker.sentImage = image;
+  }
+  const id = nextRun++;
+  return new Promise((resolve, reject) => {
+    waiting.set(id, [resolve, reject]);
+    worker.postMessage({id, args, withImage: Boolean(image), language, files, after});
+  });
 }
 
 // What a program printed, as text: the page runs the programs in UTF-8
@@ -96,4 +224,8 @@ export async function loadWords() {
     throw new Error('the programs gave no words');
   }
   return JSON.parse(new TextDecoder().decode(output));
+}
+
+if (inWorker) {
+  serveRuns();
 }

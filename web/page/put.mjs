@@ -51,8 +51,8 @@ export function renderPut(shown, language) {
   }
 }
 
-// Runs d88put on the shown image with the item files given, in both
-// languages; the new image comes from the first run. `link` makes a
+// Runs d88put on the shown image and disk with the item files given, in
+// both languages; the new image comes from the first run. `link` makes a
 // download's address, and `render` shows the result.
 export async function putBack(shown, files, link, render) {
   const image = shown && shown.image;
@@ -78,7 +78,8 @@ export async function putBack(shown, files, link, render) {
   const newName =
     dot > 0 ? `${image.name.slice(0, dot)}-new${image.name.slice(dot)}` : `${image.name}-new`;
   for (const each of ['en', 'ja']) {
-    const result = await run(['d88put'], image, each, given, [newName]);
+    const disk = shown.disk > 0 ? ['--disk', String(shown.disk)] : [];
+    const result = await run(['d88put', ...disk], image, each, given, [newName]);
     put.printed[each] = result.output;
     put.status = result.status;
     if (each === 'en' && result.status === 0) {

@@ -64,6 +64,13 @@ const Bytes kPng = {
     0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
 };
 
+// Disk 0 unformatted, as a new disk is; disk 1 holds the items.
+Bytes TwoDisks() {
+    Disk empty;
+    empty.name = "EMPTY";
+    return BuildImage({empty, PlanDisk()});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -81,6 +88,7 @@ int main(int argc, char* argv[]) {
         {"japanese.d88", BuildDisk(JapaneseName())},
         {"blank.d88", BuildDisk(Blank())},
         {"64-disks.d88", BuildImage(SixtyFourDisks())},
+        {"two-disks.d88", TwoDisks()},
         {"cut-short.d88",
          Bytes(plan.begin(), plan.begin() + static_cast<std::ptrdiff_t>(plan.size() / 2 + 7))},
         {"endless-walk.d88", HostileImage(4096, Hostile::kEndlessWalk)},

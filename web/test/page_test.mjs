@@ -143,6 +143,16 @@ async function waitForReport(page, name) {
   );
 }
 
+// The page in another language, once it has run the programs in it.
+async function speak(page, chosen) {
+  await page.selectOption('#language', chosen);
+  await page.waitForFunction(
+    (wanted) =>
+      document.documentElement.lang === wanted && document.body.dataset.state !== 'working',
+    chosen,
+  );
+}
+
 async function open(page, name) {
   await page.setInputFiles('#image', path.join(images, name));
   await waitForReport(page, name);
@@ -351,7 +361,7 @@ test('the reasons, the layout and an unformatted track, in both languages', asyn
     await page.getAttribute('#grid .cell.unformatted >> nth=0', 'aria-label'),
     'track 80: unformatted',
   );
-  await page.selectOption('#language', 'ja');
+  await speak(page, 'ja');
   try {
     assert.equal(
       await page.getAttribute('#grid .cell.unformatted >> nth=0', 'aria-label'),
@@ -368,7 +378,7 @@ test('the reasons, the layout and an unformatted track, in both languages', asyn
     assert.equal(said.split('\n')[0], japanese.stdout.toString().split('\n')[0]);
     assert.match(await page.textContent('#d88info-output'), /^ディスク 1 枚/);
   } finally {
-    await page.selectOption('#language', 'en');
+    await speak(page, 'en');
   }
 });
 
@@ -418,11 +428,11 @@ test('edited item files go back into a copy of the image, as the native d88put w
     'd88put: MUS03 here is 10 bytes, but MUS03 is 256 bytes; put back only a file of that size\n',
   );
   assert.equal(await page.isVisible('#put-download'), false);
-  await page.selectOption('#language', 'ja');
+  await speak(page, 'ja');
   try {
     assert.match(await page.textContent('#put-said'), /^d88put: ここにある MUS03 は 10 バイト/);
   } finally {
-    await page.selectOption('#language', 'en');
+    await speak(page, 'en');
   }
 
   // A browser's second download of an item is taken as the item, and said so.
@@ -519,6 +529,89 @@ test('every disk of a 64-disk image gets its line, folded below the items', asyn
   assert.equal(await page.$eval('#disk-list', (list) => list.open), true);
 });
 
+test('the programs run in a worker: on the 64-disk image no task holds the page for long', async () => {
+  const page = english.page;
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        window.longTasks.push(entry.duration);
+      }
+    }).observe({type: 'longtask'});
+  });
+  await page.setInputFiles('#image', path.join(images, '64-disks.d88'));
+  // While the programs run, the page says what it reads.
+  await page.waitForFunction(() =>
+    document.getElementById('status').textContent.includes('Reading 64-disks.d88'),
+  );
+  await waitForReport(page, '64-disks.d88');
+  const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
+  assert.ok(longest <= 200, `a task of ${longest.toFixed(0)} ms on the main thread`);
+});
+
+test('several files are surveyed, a row each, and a row opens its report', async () => {
+  const page = english.page;
+  await page.setInputFiles(
+    '#image',
+    ['sample.d88', 'damaged.d88', 'picture.png', '2hd.d88'].map((name) => path.join(images, name)),
+  );
+  await page.waitForFunction(
+    () =>
+      document.body.dataset.state === 'done' &&
+      document.getElementById('status').textContent === 'Done: 4 images.',
+  );
+  const rows = await page.$$eval('#survey-table tbody tr', (all) =>
+    all.map((row) => [...row.cells].map((cell) => cell.textContent)),
+  );
+  assert.deepEqual(rows, [
+    ['sample.d88', 'Disk 0 looks like a D88 disk.', '12', '0', '0'],
+    ['damaged.d88', 'Disk 0 looks like a D88 disk.', '10', '1', '1'],
+    ['picture.png', 'the file is shorter than a disk header', '0', '0', '12'],
+    ['2hd.d88', 'Disk 0 looks like a D88 disk.', '0', '0', '12'],
+  ]);
+  assert.equal(await page.textContent('#survey-heading'), '4 images');
+  await page.click('#survey-table tbody tr:nth-child(2) button');
+  await waitForReport(page, 'damaged.d88');
+  assert.equal(await page.textContent('#file-name'), 'damaged.d88');
+  assert.equal(await page.isVisible('#survey'), true);
+  // One file chosen alone leaves the survey.
+  await open(page, 'sample.d88');
+  assert.equal(await page.isVisible('#survey'), false);
+});
+
+test('a file of several disks offers each; the files and the put-back follow the choice', async () => {
+  const page = english.page;
+  await open(page, 'two-disks.d88');
+  assert.equal(await page.isVisible('#disk-choice'), true);
+  assert.match(await page.textContent('#d88cut-output'), /disk 0 is unformatted/);
+  await page.selectOption('#disk', '1');
+  await page.waitForFunction(
+    () =>
+      document.body.dataset.state === 'done' &&
+      document.querySelector('h2[data-disk-text="items"]').textContent.endsWith('disk 1'),
+  );
+  // As the native d88cut --disk 1 writes them.
+  const cutFolder = fs.mkdtempSync(path.join(folder, 'disk-1-'));
+  spawnSync(options.d88cut, ['--disk', '1', path.join(images, 'two-disks.d88')], {cwd: cutFolder});
+  const links = (await downloads(page)).filter((link) => !['zip', 'json'].includes(link.id));
+  assert.equal(links.length, 12);
+  for (const link of links) {
+    assert.ok(link.bytes.equals(fs.readFileSync(path.join(cutFolder, link.name))), link.name);
+  }
+  // An edited item goes into disk 1, as the native d88put --disk 1 puts it.
+  const edited = Buffer.from(fs.readFileSync(path.join(cutFolder, 'MUS03')));
+  edited[0] ^= 0xff;
+  fs.writeFileSync(path.join(cutFolder, 'MUS03'), edited);
+  await page.setInputFiles('#put-files', path.join(cutFolder, 'MUS03'));
+  await page.waitForFunction(() => !document.getElementById('put-download').hidden);
+  const made = (await downloads(page)).find((link) => link.id === 'put-download');
+  const nativeNew = path.join(folder, 'two-disks-new.d88');
+  spawnSync(options.d88put, ['--disk', '1', path.join(images, 'two-disks.d88'), nativeNew], {
+    cwd: cutFolder,
+  });
+  assert.ok(made.bytes.equals(fs.readFileSync(nativeNew)));
+});
+
 // axe-core's checks, run in the page as it stands.
 const axeSource = fs.readFileSync(
   new URL('../node_modules/axe-core/axe.min.js', import.meta.url),
@@ -549,13 +642,13 @@ test('a Shift_JIS name is shown as text, in both languages', async () => {
   const page = english.page;
   await open(page, 'japanese.d88');
   assert.match(await page.textContent('#disks'), /name "ディスク①表"/);
-  await page.selectOption('#language', 'ja');
+  await speak(page, 'ja');
   try {
     assert.equal(await page.getAttribute('html', 'lang'), 'ja');
     assert.match(await page.textContent('#disks'), /名前 "ディスク①表"/);
     assert.match(await page.textContent('#items'), /完全に切り出せます/);
   } finally {
-    await page.selectOption('#language', 'en');
+    await speak(page, 'en');
   }
 });
 

@@ -5,9 +5,10 @@
 #include <locale.h>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 
 #include "system/system.h"
 
@@ -30,39 +31,45 @@ bool IsTheCLocale(const char* name) {
     return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
 
-// A character set's name as iconv knows it, or "" for UTF-8 and for one
-// the programs cannot tell, whose bytes go out as they are.
-std::string TargetCharset(const char* codeset) {
-    std::string plain;
-    for (const char* at = codeset; *at != '\0'; ++at) {
-        const char ch = *at;
-        if ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z')) {
-            plain += ch;
-        } else if (ch >= 'A' && ch <= 'Z') {
-            plain += static_cast<char>(ch - 'A' + 'a');
-        }
-    }
-    if (plain.empty() || plain == "utf8") {
-        return "";
-    }
-    // The Shift_JIS of a Japanese terminal is CP932 as Windows writes it.
-    if (plain == "sjis" || plain == "shiftjis" || plain == "cp932" || plain == "windows31j") {
-        return "CP932";
-    }
-    if (plain == "eucjp" || plain == "ujis") {
-        return "EUC-JP";
-    }
-    return codeset;
-}
-
-// How text for people goes out in the user's locale: as it is (UTF-8, the
-// C locale, or a character set the programs cannot tell) or through iconv.
+// The character set that text for people is written in: its iconv name,
+// or "" when the bytes go as they are (UTF-8, the C locale, or a set the
+// programs cannot tell); then whether characters past ASCII show, as in
+// UTF-8. Plain arrays: d88cut and d88put load no C++ runtime.
 struct Charset {
-    // The iconv name of the character set; "" when the bytes go as they are.
-    std::string target;
-    // With no target: whether characters past ASCII show, as in UTF-8.
+    char target[64] = "";
     bool showsAll = false;
 };
+
+// The codeset's name in lower case, without punctuation ("UTF-8" -> "utf8").
+void Plain(const char* codeset, char (&plain)[64]) {
+    std::size_t size = 0;
+    for (const char* at = codeset; *at != '\0' && size + 1 < sizeof plain; ++at) {
+        const char ch = *at;
+        if ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z')) {
+            plain[size++] = ch;
+        } else if (ch >= 'A' && ch <= 'Z') {
+            plain[size++] = static_cast<char>(ch - 'A' + 'a');
+        }
+    }
+    plain[size] = '\0';
+}
+
+void SetTarget(Charset& charset, const char* codeset) {
+    char plain[64];
+    Plain(codeset, plain);
+    const char* target = codeset;
+    if (plain[0] == '\0' || std::strcmp(plain, "utf8") == 0) {
+        target = "";
+    } else if (std::strcmp(plain, "sjis") == 0 || std::strcmp(plain, "shiftjis") == 0 ||
+               std::strcmp(plain, "cp932") == 0 || std::strcmp(plain, "windows31j") == 0) {
+        // The Shift_JIS of a Japanese terminal is CP932 as Windows writes it.
+        target = "CP932";
+    } else if (std::strcmp(plain, "eucjp") == 0 || std::strcmp(plain, "ujis") == 0) {
+        target = "EUC-JP";
+    }
+    std::snprintf(charset.target, sizeof charset.target, "%s", target);
+    charset.showsAll = target[0] == '\0' && plain[0] != '\0';
+}
 
 Charset UserCharset() {
     const char* name = CharsetLocale();
@@ -70,16 +77,16 @@ Charset UserCharset() {
     if (IsTheCLocale(name)) {
         return charset;
     }
-    std::string codeset;
+    char codeset[64] = "";
     if (const locale_t locale = newlocale(LC_CTYPE_MASK, name, locale_t()); locale != locale_t()) {
-        codeset = nl_langinfo_l(CODESET, locale);
+        std::snprintf(codeset, sizeof codeset, "%s", nl_langinfo_l(CODESET, locale));
         freelocale(locale);
     } else if (const char* dot = std::strchr(name, '.'); dot != nullptr) {
         // Not installed: its name still says its character set.
-        codeset.assign(dot + 1, std::strcspn(dot + 1, "@"));
+        std::snprintf(codeset, sizeof codeset, "%.*s", static_cast<int>(std::strcspn(dot + 1, "@")),
+                      dot + 1);
     }
-    charset.target = TargetCharset(codeset.c_str());
-    charset.showsAll = charset.target.empty() && !codeset.empty();
+    SetTarget(charset, codeset);
     return charset;
 }
 
@@ -109,25 +116,38 @@ std::size_t CharacterLength(const unsigned char* bytes, std::size_t size) {
     return length;
 }
 
-// Converts the UTF-8 text into the character set, character by character:
-// a character it lacks becomes '?', and bytes that are not UTF-8 (a path
-// in the terminal's own encoding) stay as they are. False when some
-// character was lacking.
-bool Convert(const std::string& target, const char* text, std::size_t size, std::string& out) {
-    iconv_t convert = iconv_open(target.c_str(), "UTF-8");
-    if (convert == reinterpret_cast<iconv_t>(-1) && target == "CP932") {
+// Converts the UTF-8 text into the character set, character by character,
+// handing the result to `stream` a buffer at a time (none for a null
+// stream): a character it lacks becomes '?', and bytes that are not UTF-8
+// (a path in the terminal's own encoding) stay as they are. `whole` tells
+// whether every character was there; false when a write failed.
+bool Convert(const char* target, const char* text, std::size_t size, std::FILE* stream,
+             bool& whole) {
+    whole = true;
+    iconv_t convert = iconv_open(target, "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1) && std::strcmp(target, "CP932") == 0) {
         convert = iconv_open("SHIFT_JIS", "UTF-8");
     }
     if (convert == reinterpret_cast<iconv_t>(-1)) {
-        out.assign(text, size);
-        return false;
+        whole = false;
+        return stream == nullptr || std::fwrite(text, 1, size, stream) == size;
     }
-    bool whole = true;
+    char out[4096];
+    std::size_t used = 0;
+    bool written = true;
+    const auto put = [&](const char* bytes, std::size_t count) {
+        if (used + count > sizeof out) {
+            written = written && (stream == nullptr || std::fwrite(out, 1, used, stream) == used);
+            used = 0;
+        }
+        std::memcpy(out + used, bytes, count);
+        used += count;
+    };
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     for (std::size_t i = 0; i < size;) {
         const std::size_t length = CharacterLength(bytes + i, size - i);
         if (length <= 1) {
-            out += text[i];
+            put(text + i, 1);
             ++i;
             continue;
         }
@@ -139,9 +159,9 @@ bool Convert(const std::string& target, const char* text, std::size_t size, std:
         std::size_t toLeft = sizeof converted;
         if (iconv(convert, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1) &&
             fromLeft == 0) {
-            out.append(converted, sizeof converted - toLeft);
+            put(converted, sizeof converted - toLeft);
         } else {
-            out += '?';
+            put("?", 1);
             whole = false;
         }
         // Back to the initial state, for a stateful set such as ISO-2022-JP.
@@ -149,7 +169,7 @@ bool Convert(const std::string& target, const char* text, std::size_t size, std:
         i += length;
     }
     iconv_close(convert);
-    return whole;
+    return written && (stream == nullptr || std::fwrite(out, 1, used, stream) == used);
 }
 
 }  // namespace
@@ -183,17 +203,16 @@ bool InTheCLocale() {
 
 bool WriteText(std::FILE* stream, const char* text, std::size_t size) {
     const Charset charset = UserCharset();
-    if (charset.target.empty()) {
+    if (charset.target[0] == '\0') {
         return std::fwrite(text, 1, size, stream) == size;
     }
-    std::string converted;
-    Convert(charset.target, text, size, converted);
-    return std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
+    bool whole = false;
+    return Convert(charset.target, text, size, stream, whole);
 }
 
 bool ShowsText(std::FILE*, const char* text, std::size_t size) {
     const Charset charset = UserCharset();
-    if (charset.target.empty()) {
+    if (charset.target[0] == '\0') {
         if (charset.showsAll) {
             return true;
         }
@@ -204,8 +223,9 @@ bool ShowsText(std::FILE*, const char* text, std::size_t size) {
         }
         return true;
     }
-    std::string converted;
-    return Convert(charset.target, text, size, converted);
+    bool whole = false;
+    Convert(charset.target, text, size, nullptr, whole);
+    return whole;
 }
 
 }  // namespace d88system

@@ -90,6 +90,11 @@ foreach(program ${PROGRAMS})
         message(FATAL_ERROR "installed ${program} is not hardened: no ${mark}")
       endif()
     endforeach()
+    # d88cut and d88put start with the C library alone: loading the C++
+    # runtime would cost each run more than its work.
+    if(program MATCHES "^d88(cut|put)$" AND elf MATCHES "NEEDED[^\n]*libstdc")
+      message(FATAL_ERROR "installed ${program} loads the C++ runtime")
+    endif()
   endif()
 endforeach()
 

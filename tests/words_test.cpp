@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,22 +156,46 @@ std::string ManualText(const std::string& path) {
     return text;
 }
 
-// The English words as a pattern that any value of a placeholder matches;
-// the separator that joins a part of a line to what goes before is left
-// out, as a manual gives the part alone.
-std::regex Pattern(const std::string& words) {
-    std::string pattern;
+// Whether one line of the text holds the English words, any value standing
+// for each {placeholder} (at least one character); the separator that joins
+// a part of a line to what goes before is left out, as a manual gives the
+// part alone.
+bool HoldsWords(const std::string& text, const std::string& words) {
+    // The words' fixed parts, between their placeholders.
+    std::vector<std::string> parts(1);
     for (std::size_t i = words.find_first_not_of(",;: "); i < words.size(); ++i) {
         if (words[i] == '{') {
             i = words.find('}', i);
-            pattern += ".+?";
-        } else if (std::strchr("\\^$.|?*+()[]{}", words[i]) != nullptr) {
-            pattern += std::string("\\") + words[i];
+            parts.emplace_back();
         } else {
-            pattern += words[i];
+            parts.back() += words[i];
         }
     }
-    return std::regex(pattern);
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        const std::string line = text.substr(lineStart, lineEnd - lineStart);
+        // The earliest place of each part after the one before it, a value
+        // between them, is as good as any other.
+        for (std::size_t first = line.find(parts[0]); first != std::string::npos;
+             first = line.find(parts[0], first + 1)) {
+            std::size_t at = first + parts[0].size();
+            bool found = true;
+            for (std::size_t k = 1; k < parts.size() && found; ++k) {
+                // A placeholder's value is at least one character.
+                const std::size_t next = parts[k].empty()
+                                             ? (at < line.size() ? at + 1 : std::string::npos)
+                                             : line.find(parts[k], at + 1);
+                found = next != std::string::npos;
+                at = found ? next + parts[k].size() : at;
+            }
+            if (found) {
+                return true;
+            }
+        }
+        lineStart = lineEnd + 1;
+    }
+    return false;
 }
 
 TEST(ManualTest, EachMessageOfAProgramIsInItsManual) {
@@ -201,7 +225,7 @@ TEST(ManualTest, EachMessageOfAProgramIsInItsManual) {
             }
             if (listed) {
                 const std::string words = d88words::Template(Language::kEnglish, word);
-                EXPECT_TRUE(std::regex_search(text, Pattern(words))) << code << ": " << words;
+                EXPECT_TRUE(HoldsWords(text, words)) << code << ": " << words;
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "info/report.h"
 #include "info/wording.h"
 #include "plan/said.h"
+#include "system/system.h"
 
 namespace d88info {
 
@@ -26,34 +27,10 @@ namespace {
 // A number that goes up when a field changes meaning.
 constexpr int kFormat = 2;
 
-// The length of the UTF-8 sequence at `text`, or 0 when there is none.
-std::size_t Utf8Length(const unsigned char* text, std::size_t left) {
-    const std::size_t length = text[0] < 0x80   ? 1
-                               : text[0] < 0xC2 ? 0
-                               : text[0] < 0xE0 ? 2
-                               : text[0] < 0xF0 ? 3
-                               : text[0] < 0xF5 ? 4
-                                                : 0;
-    if (length == 0 || length > left) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    // No overlong forms, no surrogates, nothing past U+10FFFF.
-    if ((text[0] == 0xE0 && text[1] < 0xA0) || (text[0] == 0xED && text[1] >= 0xA0) ||
-        (text[0] == 0xF0 && text[1] < 0x90) || (text[0] == 0xF4 && text[1] >= 0x90)) {
-        return 0;
-    }
-    return length;
-}
-
 bool IsUtf8(const std::string& text) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8Length(bytes + i, text.size() - i);
+        const std::size_t length = d88system::Utf8CharacterLength(bytes + i, text.size() - i);
         if (length == 0) {
             return false;
         }

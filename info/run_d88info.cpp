@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -36,24 +37,16 @@ bool ShowsOnStandardOutput(const std::string& text) {
 // U+FFFD.
 std::string AsUtf8(const char* path) {
     std::string text;
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(path);
-    while (*at != 0) {
-        const unsigned char lead = *at;
-        const std::size_t length = lead < 0x80                   ? 1
-                                   : lead >= 0xC2 && lead < 0xE0 ? 2
-                                   : lead >= 0xE0 && lead < 0xF0 ? 3
-                                   : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                 : 0;
-        std::size_t valid = length > 0 ? 1 : 0;
-        while (valid > 0 && valid < length && (at[valid] & 0xC0) == 0x80) {
-            ++valid;
-        }
-        if (length > 0 && valid == length) {
-            text.append(reinterpret_cast<const char*>(at), length);
-            at += length;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(path);
+    const std::size_t size = std::strlen(path);
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t length = d88system::Utf8CharacterLength(bytes + i, size - i);
+        if (length > 0) {
+            text.append(path + i, length);
+            i += length;
         } else {
             text += "\xEF\xBF\xBD";
-            ++at;
+            ++i;
         }
     }
     return text;

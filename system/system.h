@@ -48,6 +48,11 @@ bool DecodeCp932(const char* bytes, std::size_t size, char* text, std::size_t ro
 // told. False when the write fails.
 bool WriteText(std::FILE* stream, const char* text, std::size_t size);
 
+// The length of the UTF-8 character at the start of the `size` bytes, or 0
+// when they do not start with one: overlong forms, surrogates and values
+// past U+10FFFF are none.
+std::size_t Utf8CharacterLength(const unsigned char* bytes, std::size_t size);
+
 // Whether WriteText shows every character of the UTF-8 text as itself on
 // the stream (in the C locale, ASCII alone).
 bool ShowsText(std::FILE* stream, const char* text, std::size_t size);

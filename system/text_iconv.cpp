@@ -90,32 +90,6 @@ Charset UserCharset() {
     return charset;
 }
 
-// One character of UTF-8 at the start of the bytes: its length, or 0 when
-// they do not start with one.
-std::size_t CharacterLength(const unsigned char* bytes, std::size_t size) {
-    const unsigned char lead = bytes[0];
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || length > size) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    // Overlong forms and surrogates are not characters.
-    const unsigned char second = length > 1 ? bytes[1] : 0;
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
-        return 0;
-    }
-    return length;
-}
-
 // Converts the UTF-8 text into the character set, character by character,
 // handing the result to `stream` a buffer at a time (none for a null
 // stream): a character it lacks becomes '?', and bytes that are not UTF-8
@@ -145,7 +119,7 @@ bool Convert(const char* target, const char* text, std::size_t size, std::FILE* 
     };
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     for (std::size_t i = 0; i < size;) {
-        const std::size_t length = CharacterLength(bytes + i, size - i);
+        const std::size_t length = Utf8CharacterLength(bytes + i, size - i);
         if (length <= 1) {
             put(text + i, 1);
             ++i;

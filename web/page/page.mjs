@@ -185,9 +185,12 @@ function render() {
   }
 }
 
+// The name of a file without its extension, for the names of downloads.
+const stemOf = (name) => name.replace(/\.[^.]*$/, '') || name;
+
 // The downloads of what d88cut wrote: each file, and all of them as a zip.
 function offerFiles(result) {
-  const stem = result.name.replace(/\.[^.]*$/, '') || result.name;
+  const stem = stemOf(result.name);
   result.links = new Map();
   const written = [];
   const info = result.info[language];
@@ -221,7 +224,7 @@ async function runIn(result, each) {
   result.json[each] = json;
   if (json.status === 0) {
     result.info[each] = json.info;
-    const stem = result.name.replace(/\.[^.]*$/, '') || result.name;
+    const stem = stemOf(result.name);
     result.jsonLinks[each] = {
       name: `${stem}.json`,
       url: link(new Blob([json.output], {type: 'application/json'})),

@@ -103,10 +103,21 @@ void StartAndWait(const std::string& program, const std::vector<std::string>& ar
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
-    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr,
-                                        nullptr, TRUE, options.hiddenConsole ? CREATE_NO_WINDOW : 0,
-                                        nullptr, Widen(cwd).c_str(), &startup, &process);
+    bool started = false;
+    DWORD startError = 0;
+    // Wine, under load, now and then loses a program as it starts, before
+    // it runs a line of its own, and says ERROR_INTERNAL_ERROR: such a
+    // start is tried again, twice at most. Windows never says it here.
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                  CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                 options.hiddenConsole ? CREATE_NO_WINDOW : 0, nullptr,
+                                 Widen(cwd).c_str(), &startup, &process);
+        startError = started ? 0 : GetLastError();
+        if (startError != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+    }
     DWORD code = 0;
     if (started) {
         // A program that waits for Enter in a hidden console would never end.
@@ -125,7 +136,10 @@ void StartAndWait(const std::string& program, const std::vector<std::string>& ar
         }
     }
     if (!started) {
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error(
+            "cannot start " + program + ": error " + std::to_string(startError) +
+            (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE ? " opening its output"
+                                                                        : ""));
     }
     result.status = static_cast<int>(code);
 }

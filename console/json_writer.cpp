@@ -7,43 +7,73 @@
 
 namespace d88console {
 
+class JsonWriter::Piece {
+public:
+    explicit Piece(JsonWriter& to) : writer(to) {}
+    ~Piece() { Flush(); }
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+
+    void Add(const char* bytes, std::size_t size) {
+        if (size > sizeof gathered - used) {
+            Flush();
+            if (size > sizeof gathered) {
+                writer.Put(bytes, size);
+                return;
+            }
+        }
+        std::memcpy(gathered + used, bytes, size);
+        used += size;
+    }
+    void Add(const char* text) { Add(text, std::strlen(text)); }
+
+private:
+    void Flush() {
+        if (used > 0) {
+            writer.Put(gathered, used);
+            used = 0;
+        }
+    }
+
+    JsonWriter& writer;
+    char gathered[256];
+    std::size_t used = 0;
+};
+
 void JsonWriter::Put(const char* bytes, std::size_t size) {
     sink(sinkContext, bytes, size);
 }
 
-void JsonWriter::Put(const char* text) {
-    Put(text, std::strlen(text));
-}
-
-void JsonWriter::Indent(int indent) {
+void JsonWriter::Indent(Piece& piece, int indent) {
     static const char kSpaces[] = "                                ";
     for (int left = indent; left > 0; left -= 32) {
-        Put(kSpaces, static_cast<std::size_t>(left < 32 ? left : 32));
+        piece.Add(kSpaces, static_cast<std::size_t>(left < 32 ? left : 32));
     }
 }
 
-void JsonWriter::Member(const char* name) {
+void JsonWriter::Member(Piece& piece, const char* name) {
     if (!frames.empty()) {
         Frame& frame = frames.back();
         if (frame.onLines || (breakNext && frame.count > 0)) {
-            Put(frame.count > 0 ? ",\n" : "\n");
-            Indent(frame.indent);
+            piece.Add(frame.count > 0 ? ",\n" : "\n");
+            Indent(piece, frame.indent);
         } else if (frame.count > 0) {
-            Put(", ");
+            piece.Add(", ", 2);
         }
         ++frame.count;
     }
     breakNext = false;
     if (name != nullptr) {
-        Quoted(name, std::strlen(name));
-        Put(": ");
+        Quoted(piece, name, std::strlen(name));
+        piece.Add(": ", 2);
     }
 }
 
 void JsonWriter::Begin(const char* name, bool onLines, bool array) {
     onLines = onLines && !allOnOneLine;
-    Member(name);
-    Put(array ? "[" : "{");
+    Piece piece(*this);
+    Member(piece, name);
+    piece.Add(array ? "[" : "{", 1);
     const int line = frames.empty() ? 0 : frames.back().indent;
     frames.push_back({onLines, array, 0, line + (onLines ? 2 : 0)});
 }
@@ -54,13 +84,14 @@ void JsonWriter::End(char close) {
     }
     const Frame frame = frames.back();
     frames.pop_back();
+    Piece piece(*this);
     // An object on lines closes on a line of its own; an array right after
     // its last element.
     if (frame.onLines && !frame.array && frame.count > 0) {
-        Put("\n");
-        Indent(frame.indent - 2);
+        piece.Add("\n", 1);
+        Indent(piece, frame.indent - 2);
     }
-    Put(&close, 1);
+    piece.Add(&close, 1);
     breakNext = false;
 }
 
@@ -85,32 +116,33 @@ void JsonWriter::Break() {
 }
 
 void JsonWriter::String(const char* name, const char* text, std::size_t size) {
-    Member(name);
-    Quoted(text, size);
+    Piece piece(*this);
+    Member(piece, name);
+    Quoted(piece, text, size);
 }
 
-void JsonWriter::Quoted(const char* text, std::size_t size) {
-    Put("\"");
+void JsonWriter::Quoted(Piece& piece, const char* text, std::size_t size) {
+    piece.Add("\"", 1);
     std::size_t plain = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char value = static_cast<unsigned char>(text[i]);
         if (value != '"' && value != '\\' && value >= 0x20 && value != 0x7F) {
             continue;
         }
-        Put(text + plain, i - plain);
+        piece.Add(text + plain, i - plain);
         char escape[8];
         if (value == '"' || value == '\\') {
             escape[0] = '\\';
             escape[1] = static_cast<char>(value);
-            Put(escape, 2);
+            piece.Add(escape, 2);
         } else {
             std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(value));
-            Put(escape);
+            piece.Add(escape);
         }
         plain = i + 1;
     }
-    Put(text + plain, size - plain);
-    Put("\"");
+    piece.Add(text + plain, size - plain);
+    piece.Add("\"", 1);
 }
 
 void JsonWriter::String(const char* name, const char* text) {
@@ -126,24 +158,27 @@ void JsonWriter::StringOrNull(const char* name, const char* text) {
 }
 
 void JsonWriter::Number(const char* name, long long value) {
-    Member(name);
+    Piece piece(*this);
+    Member(piece, name);
     // Without printf, which a report of many disks would call a million times.
     char digits[24];
-    Put(digits, d88words::FormatNumber(value, digits));
+    piece.Add(digits, d88words::FormatNumber(value, digits));
 }
 
 void JsonWriter::Bool(const char* name, bool value) {
-    Member(name);
-    Put(value ? "true" : "false");
+    Piece piece(*this);
+    Member(piece, name);
+    piece.Add(value ? "true" : "false");
 }
 
 void JsonWriter::Null(const char* name) {
-    Member(name);
-    Put("null");
+    Piece piece(*this);
+    Member(piece, name);
+    piece.Add("null", 4);
 }
 
 void JsonWriter::Finish() {
-    Put("\n");
+    Put("\n", 1);
 }
 
 }  // namespace d88console

@@ -50,12 +50,14 @@ private:
         int indent;
     };
 
+    // What one call writes, gathered so that the sink is called once.
+    class Piece;
+
     void Put(const char* bytes, std::size_t size);
-    void Quoted(const char* text, std::size_t size);
-    void Put(const char* text);
-    void Indent(int indent);
+    void Quoted(Piece& piece, const char* text, std::size_t size);
+    void Indent(Piece& piece, int indent);
     // The comma, line break and indent before a value, and its name.
-    void Member(const char* name);
+    void Member(Piece& piece, const char* name);
     void Begin(const char* name, bool onLines, bool array);
     void End(char close);
 

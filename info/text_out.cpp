@@ -1,7 +1,7 @@
 #include "info/text_out.h"
 
 #include <cstdarg>
-#include <cstring>
+#include <new>
 
 #include "system/system.h"
 
@@ -9,10 +9,26 @@ namespace d88info {
 
 namespace {
 
-// Text is handed on this much at a time at least, in whole lines.
-constexpr std::size_t kChunk = 1 << 15;
+// How much of `bytes` ends with a whole UTF-8 character: all of it, or all
+// but a character's first bytes whose last ones are still to come.
+std::size_t WholeCharacters(const char* bytes, std::size_t size) {
+    std::size_t back = 0;
+    while (back < 3 && back < size &&
+           (static_cast<unsigned char>(bytes[size - 1 - back]) & 0xC0u) == 0x80u) {
+        ++back;
+    }
+    if (back == size) {
+        return size;
+    }
+    const unsigned char lead = static_cast<unsigned char>(bytes[size - 1 - back]);
+    const std::size_t length = lead >= 0xF0u ? 4 : lead >= 0xE0u ? 3 : lead >= 0xC0u ? 2 : 1;
+    return length > back + 1 ? size - 1 - back : size;
+}
 
 }  // namespace
+
+TextOut::TextOut(std::FILE* to, Form written)
+    : stream(to), form(written), held(new (std::nothrow) char[kRoom]) {}
 
 void TextOut::Printf(const char* format, ...) {
     char text[512];
@@ -26,33 +42,49 @@ void TextOut::Printf(const char* format, ...) {
     }
 }
 
-void TextOut::Put(const char* text) {
-    Write(text, std::strlen(text));
-}
-
-void TextOut::Put(char ch) {
-    Write(&ch, 1);
-}
-
-void TextOut::Write(const char* text, std::size_t size) {
-    held.append(text, size);
-    if (held.size() >= kChunk && held.back() == '\n') {
+void TextOut::Spill(const char* text, std::size_t size) {
+    if (held == nullptr) {
+        Hand(text, size);
+        return;
+    }
+    while (size > 0) {
+        const std::size_t part = size < kRoom - used ? size : kRoom - used;
+        std::memcpy(held.get() + used, text, part);
+        used += part;
+        text += part;
+        size -= part;
+        if (used == kRoom) {
+            // A line longer than the room (JSON Lines): its whole characters
+            // go on, the start of one split by the room waits for the rest.
+            const std::size_t whole = WholeCharacters(held.get(), used);
+            Hand(held.get(), whole);
+            std::memmove(held.get(), held.get() + whole, used - whole);
+            used -= whole;
+        }
+    }
+    if (used >= kChunk && held[used - 1] == '\n') {
         Flush();
     }
 }
 
-void TextOut::Flush() {
-    if (held.empty()) {
+void TextOut::Hand(const char* text, std::size_t size) {
+    if (size == 0) {
         return;
     }
     if (form == Form::kText) {
-        d88system::WriteText(stream, held.data(), held.size());
+        d88system::WriteText(stream, text, size);
     } else if (d88system::IsConsole(stream)) {
-        d88system::WriteConsoleText(stream, held.data(), held.size());
+        d88system::WriteConsoleText(stream, text, size);
     } else {
-        std::fwrite(held.data(), 1, held.size(), stream);
+        std::fwrite(text, 1, size, stream);
     }
-    held.clear();
+}
+
+void TextOut::Flush() {
+    if (held != nullptr) {
+        Hand(held.get(), used);
+        used = 0;
+    }
 }
 
 }  // namespace d88info

@@ -3,7 +3,8 @@
 // character is split between two writes.
 
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 
 namespace d88info {
 
@@ -14,7 +15,7 @@ enum class Form { kText, kData };
 
 class TextOut {
 public:
-    TextOut(std::FILE* to, Form written) : stream(to), form(written) { held.reserve(kRoom); }
+    TextOut(std::FILE* to, Form written);
     ~TextOut() { Flush(); }
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
@@ -24,17 +25,41 @@ public:
 #endif
     void
     Printf(const char* format, ...);
-    void Put(const char* text);
-    void Put(char ch);
-    void Write(const char* text, std::size_t size);
+    void Put(const char* text) {
+        Write(text, std::strlen(text));
+    }
+    void Put(char ch) {
+        Write(&ch, 1);
+    }
+    // Inline: a JSON report is written a few bytes at a time.
+    void Write(const char* text, std::size_t size) {
+        if (held != nullptr && size <= kRoom - used) {
+            std::memcpy(held.get() + used, text, size);
+            used += size;
+            if (used >= kChunk && held[used - 1] == '\n') {
+                Flush();
+            }
+        } else {
+            Spill(text, size);
+        }
+    }
     // Hands what is held over to the stream or the console.
     void Flush();
 
 private:
+    // Text is handed on this much at a time at least, in whole lines.
+    static constexpr std::size_t kChunk = 1 << 15;
     static constexpr std::size_t kRoom = 1 << 16;
+
+    // Write, for text that does not fit what is left of the room.
+    void Spill(const char* text, std::size_t size);
+    void Hand(const char* text, std::size_t size);
+
     std::FILE* stream;
     Form form;
-    std::string held;
+    // Null where it could not be had: then every write goes straight on.
+    std::unique_ptr<char[]> held;
+    std::size_t used = 0;
 };
 
 }  // namespace d88info

@@ -177,14 +177,17 @@ namespace {
 
 // The data size most records of the list share; the first such on a tie.
 std::int32_t CommonSize(const std::uint8_t* headers, std::int32_t count) {
+    std::int32_t sizes[kListRoom];
+    for (std::int32_t i = 0; i < count; ++i) {
+        sizes[i] = d88image::DecodeSectorHeader(headers + kHeader * i).dataSize;
+    }
     std::int32_t size = 0;
     std::int32_t most = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t candidate = d88image::DecodeSectorHeader(headers + kHeader * i).dataSize;
+        const std::int32_t candidate = sizes[i];
         std::int32_t same = 0;
         for (std::int32_t k = 0; k < count; ++k) {
-            same +=
-                d88image::DecodeSectorHeader(headers + kHeader * k).dataSize == candidate ? 1 : 0;
+            same += sizes[k] == candidate ? 1 : 0;
         }
         if (same > most) {
             most = same;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -320,6 +321,57 @@ TEST(InfoTextTest, TextIsHandedOverWholeLinesAtATime) {
     EXPECT_GT(printed[0].size(), 3 * 4096u);
     EXPECT_NE(printed[0].find("\"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\""), std::string::npos);
     EXPECT_EQ(printed[1], printed[0]);
+}
+
+TEST(InfoTextTest, ALineLongerThanWhatIsHeldKeepsEveryCharacterWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the reader's character set is the locale's on POSIX systems";
+#else
+    // JSON Lines puts a whole report on one line, longer than what is held
+    // at once: handed on in parts, it must keep each character whole, or a
+    // reader in EUC-JP (the locale's name says so, installed or not) gets
+    // the UTF-8 bytes of the one split.
+    const std::string game = "\u30B2\u30FC\u30E0";
+    std::string line;
+    std::string expected;
+    while (line.size() < 300000) {
+        line += game + "!";
+        expected += "\xA5\xB2\xA1\xBC\xA5\xE0!";
+    }
+    line += "\n";
+    expected += "\n";
+    std::map<std::string, std::string> before;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        if (const char* value = std::getenv(name); value != nullptr) {
+            before[name] = value;
+        }
+        unsetenv(name);
+    }
+    setenv("LANG", "ja_JP.eucJP", 1);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        TextOut text(out, Form::kText);
+        // Writes of every size from 1 byte to 1 KiB, so that the parts end
+        // at every place in a character.
+        for (std::size_t at = 0, size = 1; at < line.size(); at += size, size = size % 1024 + 1) {
+            text.Write(line.data() + at, std::min(size, line.size() - at));
+        }
+    }
+    std::fflush(out);
+    std::rewind(out);
+    std::string printed;
+    for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) {
+        printed += static_cast<char>(ch);
+    }
+    std::fclose(out);
+    unsetenv("LANG");
+    for (const auto& [name, value] : before) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    EXPECT_EQ(printed.size(), expected.size());
+    EXPECT_TRUE(printed == expected);
+#endif
 }
 
 TEST(InfoTextTest, CleanImagesShowNoneOfTheMarks) {

@@ -323,12 +323,16 @@ void PutAgainstCopy(const std::string& work) {
         const std::string items = work + "/items-" + name;
         fs::create_directories(items);
         Time(D88CUT_PATH, image, items);
-        const std::string made = work + "/new.d88";
+        // Each replaces its own earlier output, as a user running it again
+        // would: replacing the other's file would charge one with the disk
+        // writing what the other has just written.
+        const std::string putMade = work + "/new-d88put.d88";
+        const std::string copyMade = work + "/new-cp.d88";
         std::vector<double> put;
         std::vector<double> copy;
         for (int i = 0; i < 3 + 31; ++i) {
-            const double a = Time(D88PUT_PATH, image, items, made);
-            const double b = Time("/bin/cp", image, items, made);
+            const double a = Time(D88PUT_PATH, image, items, putMade);
+            const double b = Time("/bin/cp", image, items, copyMade);
             if (i >= 3) {
                 put.push_back(a);
                 copy.push_back(b);

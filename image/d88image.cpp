@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "image/platform.h"
@@ -10,6 +11,8 @@
 namespace d88image {
 
 namespace {
+
+constexpr std::size_t kStreamBuffer = std::size_t{1} << 16;
 
 // Headers hold unsigned 32-bit fields; the reader keeps signed 32-bit values.
 // Spelled out so the wrap-around does not depend on the compiler.
@@ -86,6 +89,7 @@ SectorAddress NextSector(SectorAddress at, std::int32_t firstSector, std::int32_
 
 D88Image::D88Image()
     : file(nullptr),
+      streamBuffer(nullptr),
       diskCount(0),
       firstSector(kFirstSector),
       lastSector(kLastSector),
@@ -102,6 +106,7 @@ D88Image::~D88Image() {
     if (file != nullptr) {
         std::fclose(file);
     }
+    std::free(streamBuffer);
 }
 
 bool D88Image::Open(const char* path) {
@@ -121,6 +126,16 @@ bool D88Image::Open(const char* path) {
     if (file == nullptr) {
         errno = platform::OpenError(path, errno);
         return false;
+    }
+    // A walk goes back to its track's start, and the items' tracks lie
+    // near one another: in one buffer of this size, most of those seeks
+    // need no read (d88put on the sample: 22 reads where 4 KiB took 248).
+    // Without the memory, the stream's own buffer does.
+    if (streamBuffer == nullptr) {
+        streamBuffer = static_cast<char*>(std::malloc(kStreamBuffer));
+    }
+    if (streamBuffer != nullptr) {
+        std::setvbuf(file, streamBuffer, _IOFBF, kStreamBuffer);
     }
     // A directory opens for reading on Linux, and would pass for an empty
     // image; so would a device such as /dev/null, or a pipe or a terminal,

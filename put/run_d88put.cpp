@@ -329,13 +329,19 @@ Block<Record> RecordsOfThePlan(PutRun& run, std::size_t& count) {
         total += static_cast<std::size_t>(d88plan::ItemSectors(plan.items[i], 0, nullptr, 0));
     }
     Block<Record> records = Allocate<Record>(total);
+    // Each item's sectors listed at once: a sector at a time would step
+    // from the first one again for each.
+    const Block<d88image::SectorAddress> sectors = Allocate<d88image::SectorAddress>(total);
+    if (sectors == nullptr) {
+        return Block<Record>();
+    }
     count = 0;
     for (std::int32_t i = 0; i < plan.count && records != nullptr; ++i) {
         const d88plan::PlanItem& item = plan.items[i];
-        const std::int32_t sectors = d88plan::ItemSectors(item, 0, nullptr, 0);
-        for (std::int32_t k = 0; k < sectors && count < total; ++k) {
-            d88image::SectorAddress sector = {};
-            d88plan::ItemSectors(item, k, &sector, 1);
+        const std::int32_t listed = d88plan::ItemSectors(item, 0, nullptr, 0);
+        d88plan::ItemSectors(item, 0, sectors.get(), listed);
+        for (std::int32_t k = 0; k < listed && count < total; ++k) {
+            const d88image::SectorAddress& sector = sectors[static_cast<std::size_t>(k)];
             std::int64_t offset = 0;
             d88image::SectorHeader header = {};
             if (run.reader.FindSector(sector, &offset, &header)) {

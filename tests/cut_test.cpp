@@ -203,12 +203,14 @@ TEST(CutTest, ReportsAnOutputThatCannotBeCreatedAndGoesOn) {
     TempDir cwd;
     WriteFile(cwd.File("image.d88"), BuildDisk(Standard2D()));
     std::filesystem::create_directory(cwd.File("OP"));
+    WriteFile(cwd.File("OP/inside"), Bytes(2, 'i'));
     const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, ProgressLines(FullPlan()));
     EXPECT_EQ(run.err, "d88cut: cannot write OP: Is a directory\n");
     ExpectTheOthersWhole(cwd, "OP");
     EXPECT_TRUE(std::filesystem::is_directory(cwd.File("OP")));
+    EXPECT_EQ(ReadFile(cwd.File("OP/inside")), Bytes(2, 'i'));
     // Nothing but the items and the image: no temporary file is left.
     EXPECT_EQ(cwd.List().size(), 13u);
 }
@@ -267,12 +269,16 @@ TEST(CutTest, ReplacesALinkAndNeverWritesThroughIt) {
     WriteFile(elsewhere.File("target"), Bytes(5, 't'));
     std::filesystem::create_symlink(elsewhere.File("target"), cwd.File("PROG"));
     std::filesystem::create_symlink(elsewhere.File("dangling"), cwd.File("OP"));
+    // A second name of the same file keeps its bytes.
+    WriteFile(elsewhere.File("held"), Bytes(3, 'h'));
+    std::filesystem::create_hard_link(elsewhere.File("held"), cwd.File("MUS00"));
     const RunResult run = RunD88CutProcess({D88CutPath(), "image.d88"}, cwd.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFile(elsewhere.File("target")), Bytes(5, 't'));
-    EXPECT_EQ(elsewhere.List(), std::vector<std::string>{"target"});
-    for (const char* name : {"PROG", "OP"}) {
+    EXPECT_EQ(ReadFile(elsewhere.File("held")), Bytes(3, 'h'));
+    EXPECT_EQ(elsewhere.List(), (std::vector<std::string>{"held", "target"}));
+    for (const char* name : {"PROG", "OP", "MUS00"}) {
         EXPECT_TRUE(
             std::filesystem::is_regular_file(std::filesystem::symlink_status(cwd.File(name))))
             << name;

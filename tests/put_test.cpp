@@ -503,6 +503,25 @@ TEST(PutTest, AStopLeavesNewAsItWasOrWholeAndNoTemporaryFile) {
     }
 }
 
+TEST(PutTest, ALargeNewIsReplacedWholeAndItsOtherNameKeepsItsBytes) {
+    // Large enough (9 MB) that NEW is replaced by a swap where the system
+    // has one, rather than renamed over.
+    TempDir work;
+    const std::string image = work.File("image.d88");
+    WriteFile(image, BuildImage(std::vector<Disk>(26, Standard2D())));
+    const Bytes before(9u << 20, 'n');
+    WriteFile(work.File("new.d88"), before);
+    std::filesystem::create_hard_link(work.File("new.d88"), work.File("held"));
+    TempDir cwd;
+    WriteFile(cwd.File("OP"), Edited(CutFiles(image).at("OP")));
+    const RunResult put = Put(cwd.Path(), {image, work.File("new.d88")});
+    ASSERT_EQ(put.status, 0) << put.err;
+    EXPECT_EQ(CutFiles(work.File("new.d88")).at("OP"), ReadFile(cwd.File("OP")));
+    EXPECT_EQ(ReadFile(work.File("new.d88")).size(), ReadFile(image).size());
+    EXPECT_TRUE(ReadFile(work.File("held")) == before);
+    EXPECT_EQ(work.List(), (std::vector<std::string>{"held", "image.d88", "new.d88"}));
+}
+
 TEST(PutTest, ALinkNamedNewIsReplacedNotFollowed) {
     TempDir work;
     const std::string image = work.File("image.d88");

@@ -238,6 +238,8 @@ private:
     bool ReadAt(std::int64_t offset, std::uint8_t* bytes, std::int32_t count);
 
     std::FILE* file;
+    // The stream's buffer, from malloc, kept from one file to the next.
+    char* streamBuffer;
     std::int32_t diskCount;
     std::int32_t firstSector;
     std::int32_t lastSector;

@@ -29,6 +29,14 @@ function link(blob) {
   return url;
 }
 
+// A download's address, made the first time it is wanted (see
+// makeWantedLink): each is a call to the browser, and the sample's fourteen,
+// with the zip, took longer than any of the programs' runs.
+function later(make) {
+  let url = null;
+  return () => (url = url || link(make()));
+}
+
 function forgetLinks() {
   for (const url of urls) {
     URL.revokeObjectURL(url);
@@ -43,8 +51,8 @@ async function ensureWords() {
   }
 }
 
-// The image as the programs are given it: a name that starts with '-' must
-// not be taken for an option.
+// The image as the programs are given it, its bytes a File or a Blob: a
+// name that starts with '-' must not be taken for an option.
 const imageOf = (bytes, name) => ({
   bytes,
   name,
@@ -163,7 +171,8 @@ function render() {
     const bytes = shown.cut.files.get(item.name);
     const file = bytes
       ? element('a', {
-          href: shown.links.get(item.name),
+          href: '#',
+          makeUrl: shown.links.get(item.name),
           download: item.name,
           textContent: item.name,
         })
@@ -198,14 +207,17 @@ function offerFiles(result) {
   for (const fileName of [...order, ...result.cut.files.keys()]) {
     const bytes = result.cut.files.get(fileName);
     if (bytes && !result.links.has(fileName)) {
-      result.links.set(fileName, link(new Blob([bytes], {type: 'application/octet-stream'})));
+      result.links.set(
+        fileName,
+        later(() => new Blob([bytes], {type: 'application/octet-stream'})),
+      );
       written.push([fileName, bytes]);
     }
   }
   result.zip = written.length
     ? {
         name: `${stem}.zip`,
-        url: link(new Blob([storedZip(written, new Date())], {type: 'application/zip'})),
+        url: later(() => new Blob([storedZip(written, new Date())], {type: 'application/zip'})),
       }
     : null;
 }
@@ -227,7 +239,7 @@ async function runIn(result, each) {
     const stem = stemOf(result.name);
     result.jsonLinks[each] = {
       name: `${stem}.json`,
-      url: link(new Blob([json.output], {type: 'application/json'})),
+      url: later(() => new Blob([json.output], {type: 'application/json'})),
     };
   }
   // The files are the same in every language.
@@ -268,21 +280,17 @@ async function readImage(file, fromSurvey = false) {
     if (file.size > kLargestFile) {
       result.problem = (words) => words.tooLarge(name, file.size);
     } else {
-      let bytes;
-      try {
-        bytes = new Uint8Array(await file.arrayBuffer());
-      } catch (error) {
-        result.problem = (words) => words.unreadable(name, error.message || String(error));
-      }
-      if (bytes) {
-        await ensureWords();
-        result = resultOf(name, imageOf(bytes, name), 0);
-        await runIn(result, language);
-      }
+      await ensureWords();
+      // The workers read the file themselves.
+      result = resultOf(name, imageOf(file, name), 0);
+      await runIn(result, language);
     }
   } catch (error) {
+    const why = error.message || String(error);
     result = resultOf(name, null, 0);
-    result.problem = (words) => words.failed(name, error.message || String(error));
+    result.problem = error.unreadable
+      ? (words) => words.unreadable(name, why)
+      : (words) => words.failed(name, why);
   }
   if (run_ !== runs) {
     return;
@@ -358,8 +366,7 @@ async function surveyFiles(files) {
       if (row.file.size > kLargestFile) {
         row.problem = (words) => words.tooLarge(row.name, row.file.size);
       } else {
-        const bytes = new Uint8Array(await row.file.arrayBuffer());
-        const json = await run(['d88info', '--json'], imageOf(bytes, row.name), language);
+        const json = await run(['d88info', '--json'], imageOf(row.file, row.name), language);
         const info = json.info;
         row.verdict = info.verdict ? info.verdict.code : null;
         row.counts = {whole: 0, short: 0, skipped: 0};
@@ -423,8 +430,21 @@ async function droppedFiles(transfer) {
   return files.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)).map(([, file]) => file);
 }
 
+// A link whose address is made when wanted gets it as it is pointed at,
+// focused or clicked, before the browser follows it.
+function makeWantedLink(event) {
+  const anchor = event.target.closest ? event.target.closest('a') : null;
+  if (anchor && anchor.makeUrl) {
+    anchor.href = anchor.makeUrl();
+    anchor.makeUrl = null;
+  }
+}
+
 function startPage() {
   startPicture();
+  for (const type of ['pointerover', 'pointerdown', 'focusin', 'click']) {
+    document.addEventListener(type, makeWantedLink, {capture: true});
+  }
   // The programs' worker and their words, made ready while the page waits
   // for a file, so that reading one starts at once.
   startPrograms();

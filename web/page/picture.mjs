@@ -21,12 +21,19 @@ export function element(tag, properties, children) {
 }
 
 // A link of the downloads, shown only where there is something to offer;
-// a hidden one keeps no address or name of an earlier image.
+// a hidden one keeps no address or name of an earlier image. The address
+// is a URL, or a function that makes it when the link is wanted.
 export function offer(id, download, words) {
   const anchor = $(id);
   anchor.hidden = !download;
+  anchor.makeUrl = null;
   if (download) {
-    anchor.href = download.url;
+    if (typeof download.url === 'function') {
+      anchor.href = '#';
+      anchor.makeUrl = download.url;
+    } else {
+      anchor.href = download.url;
+    }
     anchor.download = download.name;
     anchor.textContent = words(download.name);
   } else {
@@ -35,6 +42,9 @@ export function offer(id, download, words) {
     anchor.textContent = '';
   }
 }
+
+// Text as it may stand in markup, within quotes or without.
+const escaped = (text) => text.replace(/[&<>"']/g, (ch) => `&#${ch.charCodeAt(0)};`);
 
 export function itemColour(index) {
   return `hsl(${((index * 360) / 12 + 15) % 360} 75% 72%)`;
@@ -69,7 +79,7 @@ export function drawPicture(info, words, language) {
   const owner = new Map();
   info.items.forEach((item, index) => {
     for (const s of item.sectors) {
-      owner.set([s.track, s.c, s.h, s.r, s.n].join(' '), index);
+      owner.set(`${s.track} ${s.c} ${s.h} ${s.r} ${s.n}`, index);
     }
   });
   const rows = new Map();
@@ -91,61 +101,70 @@ export function drawPicture(info, words, language) {
       rows.get(at.track).push({missing: at, item: index});
     }
   });
+  // One string of markup for the whole picture: made an element at a time,
+  // the 1,280 cells of the sample took 15 ms, three quarters of the time
+  // the report takes to show; so, 10.
   let drawn = 0;
   let cut = false;
-  cells = [];
+  let rowCount = 0;
+  const markup = [];
   for (const track of [...rows.keys()].sort((a, b) => a - b)) {
-    const row = element('div', {className: 'row'});
-    row.setAttribute('role', 'row');
-    const header = element('span', {className: 'track', textContent: track});
-    header.setAttribute('role', 'rowheader');
-    const line = element('div', {className: 'cells'});
+    markup.push(
+      `<div class="row" role="row"><span class="track" role="rowheader">${track}</span>` +
+        '<div class="cells">',
+    );
     for (const entry of rows.get(track)) {
       if (drawn === kLargestPicture) {
         cut = true;
         break;
       }
-      const cell = element('span', {className: 'cell', tabIndex: -1});
-      cell.setAttribute('role', 'gridcell');
+      let kind = 'cell';
+      let style = '';
       let description;
       if (entry.unformatted) {
-        cell.classList.add('unformatted');
+        kind += ' unformatted';
         description = say(language, 'track.unformatted', {index: track});
       } else if (entry.missing) {
-        cell.classList.add('missing');
+        kind += ' missing';
         description = say(language, 'page.missingCell', {
           ...entry.missing,
           item: info.items[entry.item].name,
         });
       } else {
         const r = entry.record;
-        const index = owner.get([track, r.c, r.h, r.r, r.n].join(' '));
+        const index = owner.get(`${track} ${r.c} ${r.h} ${r.r} ${r.n}`);
         const {marks, said} = recordMarks(r);
         description =
           say(language, 'page.cell', {
-            ...{track, c: r.c, h: r.h, r: r.r, n: r.n},
+            track,
+            c: r.c,
+            h: r.h,
+            r: r.r,
+            n: r.n,
             bytes: sayCount(language, r.dataSize, 'count.byte', 'count.bytes'),
           }) +
           (index !== undefined ? `, ${info.items[index].name}` : '') +
           (said.length ? ': ' + said.join(', ') : '');
-        if (index !== undefined) {
-          cell.style.background = itemColour(index);
-        }
-        cell.style.boxShadow = ringStyle(marks);
+        style =
+          (index !== undefined ? `background: ${itemColour(index)}; ` : '') +
+          (marks.length ? `box-shadow: ${ringStyle(marks)}` : '');
       }
-      cell.title = description;
-      cell.setAttribute('aria-label', description);
-      cell.dataset.row = grid.children.length;
-      line.append(cell);
-      cells.push(cell);
+      const said = escaped(description);
+      markup.push(
+        `<span class="${kind}" role="gridcell" tabindex="-1" data-row="${rowCount}"` +
+          (style ? ` style="${style}"` : '') +
+          ` title="${said}" aria-label="${said}"></span>`,
+      );
       ++drawn;
     }
-    row.append(header, line);
-    grid.append(row);
+    markup.push('</div></div>');
+    ++rowCount;
     if (cut) {
       break;
     }
   }
+  grid.innerHTML = markup.join('');
+  cells = [...grid.getElementsByClassName('cell')];
   if (cells.length) {
     cells[0].tabIndex = 0;
   }

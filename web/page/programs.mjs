@@ -110,11 +110,24 @@ function drawnReport(output) {
   return info;
 }
 
+// The image with its bytes: a File is read here, in each worker, so that
+// the page neither reads a large image nor copies it to both workers.
+async function withBytes(image) {
+  if (!(image.bytes instanceof Blob)) {
+    return image;
+  }
+  try {
+    return {...image, bytes: new Uint8Array(await image.bytes.arrayBuffer())};
+  } catch (error) {
+    throw Object.assign(new Error(error.message || String(error)), {unreadable: true});
+  }
+}
+
 // In the worker: the compiled WebAssembly comes first, then the image
 // whenever it changes, then runs, each answered in turn.
 function serveRuns() {
   let module = Promise.resolve(null);
-  let image = null;
+  let image = Promise.resolve(null);
   self.onmessage = async (event) => {
     const message = event.data;
     if ('module' in message) {
@@ -122,7 +135,9 @@ function serveRuns() {
       return;
     }
     if ('image' in message) {
-      image = message.image;
+      image = withBytes(message.image);
+      // A file that cannot be read fails the runs on it, not the worker.
+      image.catch(() => {});
       return;
     }
     try {
@@ -130,7 +145,7 @@ function serveRuns() {
       const result = await runHere(
         await module,
         args,
-        withImage ? image : null,
+        withImage ? await image : null,
         language,
         files,
         after,
@@ -141,7 +156,11 @@ function serveRuns() {
       const transfer = [result.output.buffer, ...result.files.map(([, bytes]) => bytes.buffer)];
       self.postMessage({id: message.id, result}, transfer);
     } catch (error) {
-      self.postMessage({id: message.id, error: error.message || String(error)});
+      self.postMessage({
+        id: message.id,
+        error: error.message || String(error),
+        unreadable: Boolean(error.unreadable),
+      });
     }
   };
 }
@@ -160,11 +179,11 @@ function startWorker() {
   URL.revokeObjectURL(url);
   worker.sentImage = null;
   worker.onmessage = (event) => {
-    const {id, result, error} = event.data;
+    const {id, result, error, unreadable} = event.data;
     const [resolve, reject] = waiting.get(id);
     waiting.delete(id);
     if (error) {
-      reject(new Error(error));
+      reject(Object.assign(new Error(error), {unreadable}));
     } else {
       resolve({...result, files: new Map(result.files)});
     }
@@ -195,8 +214,9 @@ export function startPrograms() {
   }
 }
 
-// Runs one of the programs, as runHere says, in a worker. Its files come
-// back as a Map of name to bytes.
+// Runs one of the programs, as runHere says, in a worker. The image's bytes
+// may be a File, which the worker reads; a run fails with `unreadable` set
+// when it cannot. Its files come back as a Map of name to bytes.
 export function run(args, image, language = 'en', files = [], after = []) {
   const lane = args.includes('--json') ? 1 : 0;
   startPrograms();

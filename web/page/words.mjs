@@ -5,8 +5,12 @@
 
 // {en: {code: words}, ja: {...}}, once the programs have given it.
 let table = null;
+// Each template as it has been split into text and placeholders, by
+// language and code: the picture says a thing for each of its cells.
+let split = null;
 export function useWords(words) {
   table = words;
+  split = {en: new Map(), ja: new Map()};
 }
 
 // Larger files would be copied three times into the browser's memory; no
@@ -23,13 +27,22 @@ export const mebibytes = (bytes) => {
 // The words of `code` in the language, each {name} replaced by values[name];
 // a placeholder with no value stays as it stands.
 export function say(language, code, values = {}) {
-  const words = table && table[language][code];
-  if (words === undefined) {
-    throw new Error(`no words for ${code}`);
+  let parts = split && split[language].get(code);
+  if (!parts) {
+    const words = table && table[language][code];
+    if (words === undefined) {
+      throw new Error(`no words for ${code}`);
+    }
+    // Text, then a placeholder's name, then text, and so on.
+    parts = words.split(/\{(\w+)\}/);
+    split[language].set(code, parts);
   }
-  return words.replace(/\{(\w+)\}/g, (whole, name) =>
-    name in values ? String(values[name]) : whole,
-  );
+  let said = parts[0];
+  for (let i = 1; i < parts.length; i += 2) {
+    const name = parts[i];
+    said += (name in values ? String(values[name]) : `{${name}}`) + parts[i + 1];
+  }
+  return said;
 }
 
 // "1 disk" or "N disks": the words of the one or of the many.

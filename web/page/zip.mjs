@@ -1,7 +1,7 @@
 // A zip that stores the files as they are: they are small, and any unzip
 // reads it. Version 1.0, UTF-8 names, no compression.
 
-const crcTable = Array.from({length: 256}, (_, n) => {
+const crcTable = Int32Array.from({length: 256}, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; ++k) {
     c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -11,8 +11,10 @@ const crcTable = Array.from({length: 256}, (_, n) => {
 
 export function crc32(bytes) {
   let crc = 0xffffffff;
-  for (const byte of bytes) {
-    crc = crcTable[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  // Indexed: an iterator costs several times as much before the code is
+  // compiled, and a page that has just loaded runs it once.
+  for (let i = 0; i < bytes.length; ++i) {
+    crc = crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
   }
   return (crc ^ 0xffffffff) >>> 0;
 }

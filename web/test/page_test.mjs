@@ -159,10 +159,15 @@ async function open(page, name) {
 }
 
 async function downloads(page) {
+  // Each link pointed at first, as a person's would be, which makes its
+  // address.
   const links = await page.$$eval('a[download]', (all) =>
     all
       .filter((a) => !a.hidden && a.href)
-      .map((a) => ({id: a.id, name: a.getAttribute('download'), href: a.href})),
+      .map((a) => {
+        a.dispatchEvent(new PointerEvent('pointerover', {bubbles: true}));
+        return {id: a.id, name: a.getAttribute('download'), href: a.href};
+      }),
   );
   for (const link of links) {
     link.bytes = Buffer.from(

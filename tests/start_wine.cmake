@@ -4,6 +4,8 @@
 # WINE and WINESERVER are commands with their words joined by "|".
 string(REPLACE "|" ";" WINE "${WINE}")
 string(REPLACE "|" ";" WINESERVER "${WINESERVER}")
+# The tests' listing may have left a server of its own, which makes -p fail.
+execute_process(COMMAND ${WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
 execute_process(COMMAND ${WINESERVER} -p OUTPUT_FILE "${LOG}" ERROR_FILE "${LOG}"
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -10,19 +10,16 @@ namespace d88info {
 namespace {
 
 // How much of `bytes` ends with a whole UTF-8 character: all of it, or all
-// but a character's first bytes whose last ones are still to come.
+// but the first bytes of one whose last bytes are still to come.
 std::size_t WholeCharacters(const char* bytes, std::size_t size) {
-    std::size_t back = 0;
-    while (back < 3 && back < size &&
-           (static_cast<unsigned char>(bytes[size - 1 - back]) & 0xC0u) == 0x80u) {
-        ++back;
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(bytes) + size;
+    for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+        const unsigned char* lead = end - back;
+        if ((*lead & 0xC0u) != 0x80u) {
+            return d88system::Utf8CharacterLength(lead, back) == 0 ? size - back : size;
+        }
     }
-    if (back == size) {
-        return size;
-    }
-    const unsigned char lead = static_cast<unsigned char>(bytes[size - 1 - back]);
-    const std::size_t length = lead >= 0xF0u ? 4 : lead >= 0xE0u ? 3 : lead >= 0xC0u ? 2 : 1;
-    return length > back + 1 ? size - 1 - back : size;
+    return size;
 }
 
 }  // namespace
@@ -61,9 +58,6 @@ void TextOut::Spill(const char* text, std::size_t size) {
             std::memmove(held.get(), held.get() + whole, used - whole);
             used -= whole;
         }
-    }
-    if (used >= kChunk && held[used - 1] == '\n') {
-        Flush();
     }
 }
 

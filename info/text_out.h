@@ -36,11 +36,12 @@ public:
         if (held != nullptr && size <= kRoom - used) {
             std::memcpy(held.get() + used, text, size);
             used += size;
-            if (used >= kChunk && held[used - 1] == '\n') {
-                Flush();
-            }
         } else {
             Spill(text, size);
+        }
+        // Without a buffer nothing is held: `used` stays 0.
+        if (used >= kChunk && held[used - 1] == '\n') {
+            Flush();
         }
     }
     // Hands what is held over to the stream or the console.

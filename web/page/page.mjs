@@ -23,18 +23,18 @@ const t = () => TEXT[language];
 // More disks than this fold their list.
 const kOpenDiskList = 4;
 
-function link(blob) {
-  const url = URL.createObjectURL(blob);
-  urls.push(url);
-  return url;
-}
-
-// A download's address, made the first time it is wanted (see
-// makeWantedLink): each is a call to the browser, and the sample's fourteen,
-// with the zip, took longer than any of the programs' runs.
+// A download's address, for the Blob that `make` gives, made the first time
+// it is wanted (see makeWantedLink): each is a call to the browser, and the
+// sample's fourteen, with the zip, took longer than any of the programs' runs.
 function later(make) {
   let url = null;
-  return () => (url = url || link(make()));
+  return () => {
+    if (!url) {
+      url = URL.createObjectURL(make());
+      urls.push(url);
+    }
+    return url;
+  };
 }
 
 function forgetLinks() {
@@ -462,7 +462,7 @@ function startPage() {
   });
   $('put-files').addEventListener('change', (event) => {
     if (event.target.files.length) {
-      putBack(shown, [...event.target.files], link, render);
+      putBack(shown, [...event.target.files], later, render);
     }
     event.target.value = '';
   });
@@ -489,7 +489,7 @@ function startPage() {
     // Item files dropped on a shown image go back into it; anything else is
     // read as an image, or several as a survey.
     if (shown && shown.image && plain.length && plain.every((file) => itemOf(file.name))) {
-      putBack(shown, plain, link, render);
+      putBack(shown, plain, later, render);
     } else {
       readFiles(await droppedFiles(event.dataTransfer));
     }

@@ -22,18 +22,14 @@ export function element(tag, properties, children) {
 
 // A link of the downloads, shown only where there is something to offer;
 // a hidden one keeps no address or name of an earlier image. The address
-// is a URL, or a function that makes it when the link is wanted.
+// is made when the link is wanted, by download.url.
 export function offer(id, download, words) {
   const anchor = $(id);
   anchor.hidden = !download;
   anchor.makeUrl = null;
   if (download) {
-    if (typeof download.url === 'function') {
-      anchor.href = '#';
-      anchor.makeUrl = download.url;
-    } else {
-      anchor.href = download.url;
-    }
+    anchor.href = '#';
+    anchor.makeUrl = download.url;
     anchor.download = download.name;
     anchor.textContent = words(download.name);
   } else {

@@ -52,9 +52,9 @@ export function renderPut(shown, language) {
 }
 
 // Runs d88put on the shown image and disk with the item files given, in
-// both languages; the new image comes from the first run. `link` makes a
-// download's address, and `render` shows the result.
-export async function putBack(shown, files, link, render) {
+// both languages; the new image comes from the first run. `later` makes a
+// download's address when it is wanted, and `render` shows the result.
+export async function putBack(shown, files, later, render) {
   const image = shown && shown.image;
   if (!image) {
     return;
@@ -86,7 +86,7 @@ export async function putBack(shown, files, link, render) {
       const made = result.files.get(newName);
       put.download = {
         name: newName,
-        url: link(new Blob([made], {type: 'application/octet-stream'})),
+        url: later(() => new Blob([made], {type: 'application/octet-stream'})),
       };
       put.bytes = made;
     }

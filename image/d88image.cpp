@@ -23,28 +23,6 @@ std::int32_t ToInt32(std::uint32_t value) {
     return -static_cast<std::int32_t>(~value) - 1;
 }
 
-bool SeekTo(std::FILE* file, std::int64_t offset) {
-    return offset >= 0 && platform::Seek(file, offset, SEEK_SET);
-}
-
-// Moves past a record's data. The C library turns every fseek into a system
-// call, while reading through the stream's buffer costs a copy, so short skips
-// read. False at the end of the file, where the walk ends anyway.
-bool Skip(std::FILE* file, std::int32_t count) {
-    constexpr std::int32_t kMaxRead = 1024;
-    if (count > kMaxRead) {
-        return platform::Seek(file, count, SEEK_CUR);
-    }
-    std::uint8_t scratch[kMaxRead];
-    return std::fread(scratch, 1, static_cast<std::size_t>(count), file) ==
-           static_cast<std::size_t>(count);
-}
-
-bool ReadExactly(std::FILE* file, std::uint8_t* bytes, std::int32_t count) {
-    return std::fread(bytes, 1, static_cast<std::size_t>(count), file) ==
-           static_cast<std::size_t>(count);
-}
-
 }  // namespace
 
 std::uint16_t ReadU16Le(const std::uint8_t* bytes) {
@@ -90,6 +68,11 @@ SectorAddress NextSector(SectorAddress at, std::int32_t firstSector, std::int32_
 D88Image::D88Image()
     : file(nullptr),
       streamBuffer(nullptr),
+      bufferStart(0),
+      bufferLength(0),
+      position(0),
+      fileAt(-1),
+      readFailed(false),
       diskCount(0),
       firstSector(kFirstSector),
       lastSector(kLastSector),
@@ -116,6 +99,7 @@ bool D88Image::Open(const char* path) {
         std::fclose(file);
     }
     file = nullptr;
+    bufferLength = 0;
     diskCount = 0;
     ClearSelection();
     if (path == nullptr) {
@@ -127,23 +111,29 @@ bool D88Image::Open(const char* path) {
         errno = platform::OpenError(path, errno);
         return false;
     }
-    // A walk goes back to its track's start, and the items' tracks lie
-    // near one another: in one buffer of this size, most of those seeks
-    // need no read (d88put on the sample: 22 reads where 4 KiB took 248).
-    // Without the memory, the stream's own buffer does.
+    // The reader buffers the file itself, over an unbuffered stream: a walk
+    // goes back to its track's start, and many C libraries (musl, Windows')
+    // drop their buffer at every seek, even one that lands inside it. The
+    // items' tracks lie near one another, so in one buffer of this size most
+    // of those seeks need no read. Without the memory, the stream's own
+    // buffer does.
     if (streamBuffer == nullptr) {
-        streamBuffer = static_cast<char*>(std::malloc(kStreamBuffer));
+        streamBuffer = static_cast<std::uint8_t*>(std::malloc(kStreamBuffer));
     }
     if (streamBuffer != nullptr) {
-        std::setvbuf(file, streamBuffer, _IOFBF, kStreamBuffer);
+        std::setvbuf(file, nullptr, _IONBF, 0);
     }
+    position = 0;
+    fileAt = 0;
+    readFailed = false;
     // A directory opens for reading on Linux, and would pass for an empty
     // image; so would a device such as /dev/null, or a pipe or a terminal,
     // whose bytes a seek cannot reach.
     const platform::Kind kind = platform::KindOf(file);
-    const int refused = kind == platform::Kind::kDirectory                    ? EISDIR
-                        : kind == platform::Kind::kDevice || !SeekTo(file, 0) ? ESPIPE
-                                                                              : 0;
+    const int refused = kind == platform::Kind::kDirectory ? EISDIR
+                        : kind == platform::Kind::kDevice || !platform::Seek(file, 0, SEEK_SET)
+                            ? ESPIPE
+                            : 0;
     if (refused != 0) {
         std::fclose(file);
         file = nullptr;
@@ -263,14 +253,70 @@ std::int32_t D88Image::GetTrackOffset(std::int32_t track) const {
     return entry > 0 && entry <= diskSize ? entry : 0;
 }
 
+std::size_t D88Image::Read(std::uint8_t* bytes, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t into = position - bufferStart;
+        if (into >= 0 && into < static_cast<std::int64_t>(bufferLength)) {
+            const std::size_t held = bufferLength - static_cast<std::size_t>(into);
+            const std::size_t amount = count - done < held ? count - done : held;
+            std::memcpy(bytes + done, streamBuffer + into, amount);
+            done += amount;
+            position += static_cast<std::int64_t>(amount);
+            continue;
+        }
+        // What the buffer cannot hold goes straight to the caller.
+        const std::size_t room = streamBuffer != nullptr ? kStreamBuffer : 0;
+        const bool direct = count - done >= room;
+        std::uint8_t* const to = direct ? bytes + done : streamBuffer;
+        const std::size_t wanted = direct ? count - done : room;
+        if (fileAt != position && !platform::Seek(file, position, SEEK_SET)) {
+            fileAt = -1;
+            readFailed = true;
+            break;
+        }
+        fileAt = position;
+        const std::size_t got = std::fread(to, 1, wanted, file);
+        fileAt += static_cast<std::int64_t>(got);
+        if (got < wanted && std::ferror(file) != 0) {
+            std::clearerr(file);
+            fileAt = -1;
+            readFailed = true;
+        }
+        if (direct) {
+            done += got;
+            position += static_cast<std::int64_t>(got);
+            break;
+        }
+        bufferStart = position;
+        bufferLength = got;
+        if (got == 0) {
+            break;
+        }
+    }
+    return done;
+}
+
+bool D88Image::ReadExactly(std::uint8_t* bytes, std::int32_t count) {
+    return count >= 0 &&
+           Read(bytes, static_cast<std::size_t>(count)) == static_cast<std::size_t>(count);
+}
+
 bool D88Image::ReadAt(std::int64_t offset, std::uint8_t* bytes, std::int32_t count) {
-    return SeekTo(file, offset) && ReadExactly(file, bytes, count);
+    if (offset < 0) {
+        return false;
+    }
+    position = offset;
+    return ReadExactly(bytes, count);
 }
 
 bool D88Image::SeekTrack(std::int32_t track) {
     const std::int32_t entry = GetTrackOffset(track);
-    return file != nullptr && entry != 0 &&
-           SeekTo(file, static_cast<std::int64_t>(diskBase) + entry);
+    if (file == nullptr || entry == 0) {
+        return false;
+    }
+    position = static_cast<std::int64_t>(diskBase) + entry;
+    return true;
 }
 
 template <typename Visit>
@@ -280,7 +326,7 @@ void D88Image::WalkTrack(std::int32_t track, Walk mode, Visit visit) {
     }
     for (std::int64_t i = 0;; ++i) {
         std::uint8_t bytes[kSectorHeaderSize];
-        if (!ReadExactly(file, bytes, kSectorHeaderSize)) {
+        if (!ReadExactly(bytes, kSectorHeaderSize)) {
             return;
         }
         const SectorHeader header = DecodeSectorHeader(bytes);
@@ -288,10 +334,12 @@ void D88Image::WalkTrack(std::int32_t track, Walk mode, Visit visit) {
             return;
         }
         const std::int32_t consumed = visit(bytes, header);
-        if (consumed < 0 || !Skip(file, header.dataSize - consumed) ||
-            i == header.sectorCount - 1) {
+        if (consumed < 0 || i == header.sectorCount - 1) {
             return;
         }
+        // Past the record's data; past the end of the file, the next header
+        // cannot be read and the walk ends there.
+        position += header.dataSize - consumed;
     }
 }
 
@@ -318,8 +366,7 @@ void D88Image::ReadTrackRun(const SectorAddress& first, std::int32_t count, std:
         const std::int32_t wanted = room - at < chunk ? room - at : chunk;
         const std::int32_t amount = header.dataSize < wanted ? header.dataSize : wanted;
         // A truncated file gives what arrived, never more.
-        got[k] = static_cast<std::int32_t>(
-            std::fread(buffer + at, 1, static_cast<std::size_t>(amount), file));
+        got[k] = static_cast<std::int32_t>(Read(buffer + at, static_cast<std::size_t>(amount)));
         if (headers != nullptr) {
             headers[k] = header;
         }
@@ -406,15 +453,17 @@ std::int32_t D88Image::ReadFileBytes(std::int64_t offset, std::uint8_t* buffer, 
         errno = file == nullptr ? EBADF : EINVAL;
         return -1;
     }
-    errno = 0;
-    if (!SeekTo(file, offset)) {
-        errno = errno != 0 ? errno : EINVAL;
+    if (offset < 0) {
+        errno = EINVAL;
         return -1;
     }
-    const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), file);
-    if (got < static_cast<std::size_t>(size) && std::ferror(file) != 0) {
+    errno = 0;
+    readFailed = false;
+    position = offset;
+    const std::size_t got = Read(buffer, static_cast<std::size_t>(size));
+    if (readFailed) {
+        readFailed = false;
         errno = errno != 0 ? errno : EIO;
-        std::clearerr(file);
         return -1;
     }
     return static_cast<std::int32_t>(got);

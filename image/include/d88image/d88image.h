@@ -21,6 +21,7 @@
 // Disks lie end to end; a track is a run of sector records. The fields
 // marked "shown" are for inspecting an image: the reads ignore them.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -235,11 +236,24 @@ private:
     void ReadTrackRun(const SectorAddress& first, std::int32_t count, std::uint8_t* buffer,
                       std::int32_t chunk, std::int32_t room, std::int32_t* got,
                       SectorHeader* headers);
+    // Reads at `position` and moves it on; returns how many bytes arrived,
+    // fewer at the end of the file or when the file cannot be read
+    // (readFailed is then set).
+    std::size_t Read(std::uint8_t* bytes, std::size_t count);
+    bool ReadExactly(std::uint8_t* bytes, std::int32_t count);
     bool ReadAt(std::int64_t offset, std::uint8_t* bytes, std::int32_t count);
 
     std::FILE* file;
-    // The stream's buffer, from malloc, kept from one file to the next.
-    char* streamBuffer;
+    // The reader's own buffer, from malloc, kept from one file to the next:
+    // it holds bufferLength bytes of the file from bufferStart on.
+    std::uint8_t* streamBuffer;
+    std::int64_t bufferStart;
+    std::size_t bufferLength;
+    // Where the next read starts, and where the stream itself stands (-1
+    // when not known), so that a read where the last one ended needs no seek.
+    std::int64_t position;
+    std::int64_t fileAt;
+    bool readFailed;
     std::int32_t diskCount;
     std::int32_t firstSector;
     std::int32_t lastSector;

@@ -71,9 +71,10 @@ private:
 // the track's, and its marks after commas.
 void SayRecord(d88words::Line& line, d88words::Language language, const TrackInfo& track,
                const RecordInfo& record) {
-    char number[16];
-    std::snprintf(number, sizeof number, " %d", record.r);
-    line.Add(number);
+    // Once for each record of the image: no printf.
+    char number[24];
+    line.Add(" ");
+    line.Add(number, d88words::FormatNumber(record.r, number));
     Parts parts(line, language);
     RecordMark marks[kMaxRecordMarks];
     const int count = MarksOf(record, marks);

@@ -56,8 +56,8 @@ int Run(int argc, char* argv[]) {
 
 }  // namespace
 
-// What a run prints goes into one file, /output, both streams in the order
-// they are written, as on a console: the page reads it whole, where a call
+// What a run prints goes to /output, both streams in the order they are
+// written, as on a console: the page keeps each write whole, where a call
 // for each byte would take seconds for a large report.
 int main(int argc, char* argv[]) {
     // Each appends, so that neither writes over the other.

@@ -71,6 +71,24 @@ async function runHere(module, args, image, language, files, after) {
     D88Programs(settings).then(resolve, reject);
   });
   const fs = program.FS;
+  // What the run prints, kept as the program writes it: a file in memory
+  // would grow by an eighth at a time and be copied each time.
+  const printed = [];
+  const device = fs.makedev(64, 0);
+  fs.registerDevice(device, {
+    open: (stream) => {
+      stream.seekable = false;
+    },
+    write: (stream, buffer, offset, length) => {
+      printed.push(
+        new Uint8Array(
+          buffer.buffer.slice(buffer.byteOffset + offset, buffer.byteOffset + offset + length),
+        ),
+      );
+      return length;
+    },
+  });
+  fs.mkdev('/output', 0o666, device);
   fs.mkdir('/image');
   fs.mkdir('/run');
   if (image) {
@@ -83,11 +101,18 @@ async function runHere(module, args, image, language, files, after) {
   fs.chdir('/run');
   const status = program.callMain(image ? [...args, image.argument, ...after] : args);
   // Both streams, in the order written; what came through the callback
-  // was written before the file was.
-  const printed = fs.readFile('/output');
-  const all = new Uint8Array(output.length + printed.length);
+  // was written before /output was opened.
+  let size = output.length;
+  for (const part of printed) {
+    size += part.length;
+  }
+  const all = new Uint8Array(size);
   all.set(output);
-  all.set(printed, output.length);
+  size = output.length;
+  for (const part of printed) {
+    all.set(part, size);
+    size += part.length;
+  }
   const written = [];
   for (const name of fs.readdir('/run')) {
     const path = '/run/' + name;

@@ -356,6 +356,30 @@ TEST(D88ImageTest, OpenAgainClosesTheEarlierFile) {
     EXPECT_FALSE(image.SelectDisk(0));
 }
 
+// The reader keeps what it read of a file; none of it may answer for the next.
+TEST(D88ImageTest, OpenAgainReadsOnlyTheNewFile) {
+    TempDir dir;
+    Disk first = Standard2D();
+    first.name = "FIRST";
+    const std::string one = dir.File("one.d88");
+    const std::string two = dir.File("two.d88");
+    WriteFile(one, BuildImage({first}));
+    WriteFile(two, BuildImage({NamedDisk("SECOND"), NamedDisk("THIRD")}));
+    D88Image image;
+    ASSERT_TRUE(image.Open(one.c_str()));
+    ASSERT_TRUE(image.SelectDisk(0));
+    std::uint8_t sector[256];
+    ASSERT_EQ(image.ReadSector(0, 0, 0, 1, 1, sector, 256), 256);
+
+    ASSERT_TRUE(image.Open(two.c_str()));
+    ASSERT_EQ(image.GetDiskCount(), 2);
+    ASSERT_TRUE(image.SelectDisk(0));
+    EXPECT_STREQ(image.GetDiskName(), "SECOND");
+    EXPECT_EQ(image.ReadSector(0, 0, 0, 1, 1, sector, 256), 0);
+    ASSERT_TRUE(image.SelectDisk(1));
+    EXPECT_STREQ(image.GetDiskName(), "THIRD");
+}
+
 TEST(D88ImageTest, DestroyedOpenClosesItsFile) {
     TempDir dir;
     WriteFile(dir.File("one.d88"), Disks(1));

@@ -38,8 +38,9 @@ const kLocales = {en: 'en_US.UTF-8', ja: 'ja_JP.UTF-8'};
 // earlier run is left, in a folder that holds only the image, under its own
 // name, as a link that d88cut's files replace, and the `files` given
 // ([name, bytes] pairs); in the page's language. The image's argument comes
-// after `args`, then `after`.
-async function runHere(module, args, image, language, files, after) {
+// after `args`, then `after`. The image may still be being read: the
+// instance is made meanwhile.
+async function runHere(module, args, reading, language, files, after) {
   const output = [];
   const collect = (byte) => {
     if (byte !== null) {
@@ -70,6 +71,7 @@ async function runHere(module, args, image, language, files, after) {
     }
     D88Programs(settings).then(resolve, reject);
   });
+  const image = await reading;
   const fs = program.FS;
   // What the run prints, kept as the program writes it: a file in memory
   // would grow by an eighth at a time and be copied each time.
@@ -92,7 +94,8 @@ async function runHere(module, args, image, language, files, after) {
   fs.mkdir('/image');
   fs.mkdir('/run');
   if (image) {
-    fs.writeFile('/image/file', image.bytes);
+    // Lent, not copied: every program opens the image only to read it.
+    fs.writeFile('/image/file', image.bytes, {canOwn: true});
     fs.symlink('/image/file', '/run/' + image.name);
   }
   for (const [name, bytes] of files) {
@@ -170,7 +173,7 @@ function serveRuns() {
       const result = await runHere(
         await module,
         args,
-        withImage ? await image : null,
+        withImage ? image : null,
         language,
         files,
         after,

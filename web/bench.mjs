@@ -67,56 +67,61 @@ const context = await launchChromium(options.browser, folder);
 const tab = context.pages()[0] || (await context.newPage());
 
 // From the file input's change to data-state="done", timed in the page.
-async function pageTimes(image) {
-  const times = [];
-  for (let i = 0; i < runs; ++i) {
-    await tab.goto(pathToFileURL(path.resolve(options.page)).href);
-    // As a person would, after the page has made its programs ready.
-    await tab.waitForFunction(() => document.body.dataset.ready === 'true');
-    await tab.evaluate(() => {
-      window.benchTime = new Promise((resolve) => {
-        let start = 0;
-        document.addEventListener(
-          'change',
-          () => {
-            start = performance.now();
-          },
-          {capture: true},
-        );
-        new MutationObserver(() => {
-          if (document.body.dataset.state === 'done') {
-            resolve(performance.now() - start);
-          }
-        }).observe(document.body, {attributes: true});
-      });
+async function pageTime(image) {
+  await tab.goto(pathToFileURL(path.resolve(options.page)).href);
+  // As a person would, after the page has made its programs ready.
+  await tab.waitForFunction(() => document.body.dataset.ready === 'true');
+  await tab.evaluate(() => {
+    window.benchTime = new Promise((resolve) => {
+      let start = 0;
+      document.addEventListener(
+        'change',
+        () => {
+          start = performance.now();
+        },
+        {capture: true},
+      );
+      new MutationObserver(() => {
+        if (document.body.dataset.state === 'done') {
+          resolve(performance.now() - start);
+        }
+      }).observe(document.body, {attributes: true});
     });
-    await tab.setInputFiles('#image', image);
-    times.push(await tab.evaluate(() => window.benchTime));
-  }
-  return times;
+  });
+  await tab.setInputFiles('#image', image);
+  return tab.evaluate(() => window.benchTime);
 }
 
 // The same three runs, each a process.
-function nativeTimes(image) {
-  const times = [];
-  for (let i = 0; i < runs; ++i) {
-    const where = fs.mkdtempSync(path.join(folder, 'native-'));
-    const start = performance.now();
-    spawnSync(path.resolve(options.d88cut), [image], {cwd: where});
-    spawnSync(path.resolve(options.d88info), ['--json', image], {cwd: where});
-    spawnSync(path.resolve(options.d88info), [image], {cwd: where});
-    times.push(performance.now() - start);
-    fs.rmSync(where, {recursive: true});
-  }
-  return times;
+function nativeTime(image) {
+  const where = fs.mkdtempSync(path.join(folder, 'native-'));
+  const start = performance.now();
+  spawnSync(path.resolve(options.d88cut), [image], {cwd: where});
+  spawnSync(path.resolve(options.d88info), ['--json', image], {cwd: where});
+  spawnSync(path.resolve(options.d88info), [image], {cwd: where});
+  const time = performance.now() - start;
+  fs.rmSync(where, {recursive: true});
+  return time;
 }
 
 for (const [image, goal] of [
   [sample, 3],
   [many, 5],
 ]) {
-  const inPage = await pageTimes(image);
-  const natively = nativeTimes(image);
+  // Taken in turns, so that a machine that slows down or speeds up during
+  // the runs weighs on both sides alike.
+  const inPage = [];
+  const natively = [];
+  for (let i = 0; i < runs; ++i) {
+    inPage.push(await pageTime(image));
+    // The browser at rest first: what it does after a report is shown
+    // would otherwise slow the native runs. Those are warmed by a run of
+    // their own, as the page's programs are by the page's first run.
+    await tab.goto('about:blank');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    nativeTime(image);
+    natively.push(nativeTime(image));
+  }
   const name = path.basename(image);
   console.log(
     `choosing ${name} to a finished report, headless Chromium: ${median(inPage).toFixed(1)} ms ` +

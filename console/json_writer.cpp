@@ -26,6 +26,12 @@ public:
         used += size;
     }
     void Add(const char* text) { Add(text, std::strlen(text)); }
+    void Add(char byte) {
+        if (used == sizeof gathered) {
+            Flush();
+        }
+        gathered[used++] = byte;
+    }
 
 private:
     void Flush() {
@@ -64,8 +70,12 @@ void JsonWriter::Member(Piece& piece, const char* name) {
     }
     breakNext = false;
     if (name != nullptr) {
-        Quoted(piece, name, std::strlen(name));
-        piece.Add(": ", 2);
+        piece.Add('"');
+        // Copied as it is checked: one pass over each of a report's many names.
+        for (const char* at = name; *at != '\0'; ++at) {
+            Escaped(piece, *at);
+        }
+        piece.Add("\": ", 3);
     }
 }
 
@@ -121,28 +131,26 @@ void JsonWriter::String(const char* name, const char* text, std::size_t size) {
     Quoted(piece, text, size);
 }
 
-void JsonWriter::Quoted(Piece& piece, const char* text, std::size_t size) {
-    piece.Add("\"", 1);
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char value = static_cast<unsigned char>(text[i]);
-        if (value != '"' && value != '\\' && value >= 0x20 && value != 0x7F) {
-            continue;
-        }
-        piece.Add(text + plain, i - plain);
+void JsonWriter::Escaped(Piece& piece, char byte) {
+    const unsigned char value = static_cast<unsigned char>(byte);
+    if (value != '"' && value != '\\' && value >= 0x20 && value != 0x7F) {
+        piece.Add(byte);
+    } else if (value == '"' || value == '\\') {
+        piece.Add('\\');
+        piece.Add(byte);
+    } else {
         char escape[8];
-        if (value == '"' || value == '\\') {
-            escape[0] = '\\';
-            escape[1] = static_cast<char>(value);
-            piece.Add(escape, 2);
-        } else {
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(value));
-            piece.Add(escape);
-        }
-        plain = i + 1;
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(value));
+        piece.Add(escape);
     }
-    piece.Add(text + plain, size - plain);
-    piece.Add("\"", 1);
+}
+
+void JsonWriter::Quoted(Piece& piece, const char* text, std::size_t size) {
+    piece.Add('"');
+    for (std::size_t i = 0; i < size; ++i) {
+        Escaped(piece, text[i]);
+    }
+    piece.Add('"');
 }
 
 void JsonWriter::String(const char* name, const char* text) {

@@ -32,8 +32,39 @@ public:
         }
         gathered[used++] = byte;
     }
+    // The text in quotes, escaped where JSON wants it: `size` bytes, or up
+    // to its zero when `size` is kToZero. Copied as it is checked, in one
+    // pass, for the many names and strings of a large report.
+    static constexpr std::size_t kToZero = ~std::size_t{0};
+    void AddQuoted(const char* text, std::size_t size) {
+        Add('"');
+        for (std::size_t i = 0; size == kToZero ? text[i] != '\0' : i < size; ++i) {
+            const unsigned char value = static_cast<unsigned char>(text[i]);
+            if (value == '"' || value == '\\' || value < 0x20 || value == 0x7F) {
+                AddEscape(value);
+                continue;
+            }
+            if (used == sizeof gathered) {
+                Flush();
+            }
+            gathered[used++] = text[i];
+        }
+        Add('"');
+    }
 
 private:
+    void AddEscape(unsigned char value) {
+        char escape[8];
+        if (value == '"' || value == '\\') {
+            escape[0] = '\\';
+            escape[1] = static_cast<char>(value);
+            Add(escape, 2);
+        } else {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(value));
+            Add(escape);
+        }
+    }
+
     void Flush() {
         if (used > 0) {
             writer.Put(gathered, used);
@@ -70,12 +101,8 @@ void JsonWriter::Member(Piece& piece, const char* name) {
     }
     breakNext = false;
     if (name != nullptr) {
-        piece.Add('"');
-        // Copied as it is checked: one pass over each of a report's many names.
-        for (const char* at = name; *at != '\0'; ++at) {
-            Escaped(piece, *at);
-        }
-        piece.Add("\": ", 3);
+        piece.AddQuoted(name, Piece::kToZero);
+        piece.Add(": ", 2);
     }
 }
 
@@ -128,29 +155,7 @@ void JsonWriter::Break() {
 void JsonWriter::String(const char* name, const char* text, std::size_t size) {
     Piece piece(*this);
     Member(piece, name);
-    Quoted(piece, text, size);
-}
-
-void JsonWriter::Escaped(Piece& piece, char byte) {
-    const unsigned char value = static_cast<unsigned char>(byte);
-    if (value != '"' && value != '\\' && value >= 0x20 && value != 0x7F) {
-        piece.Add(byte);
-    } else if (value == '"' || value == '\\') {
-        piece.Add('\\');
-        piece.Add(byte);
-    } else {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(value));
-        piece.Add(escape);
-    }
-}
-
-void JsonWriter::Quoted(Piece& piece, const char* text, std::size_t size) {
-    piece.Add('"');
-    for (std::size_t i = 0; i < size; ++i) {
-        Escaped(piece, text[i]);
-    }
-    piece.Add('"');
+    piece.AddQuoted(text, size);
 }
 
 void JsonWriter::String(const char* name, const char* text) {

@@ -54,9 +54,6 @@ private:
     class Piece;
 
     void Put(const char* bytes, std::size_t size);
-    void Quoted(Piece& piece, const char* text, std::size_t size);
-    // One byte of a string, escaped where JSON wants it.
-    void Escaped(Piece& piece, char byte);
     void Indent(Piece& piece, int indent);
     // The comma, line break and indent before a value, and its name.
     void Member(Piece& piece, const char* name);

@@ -126,9 +126,12 @@ async function runHere(module, args, reading, language, files, after) {
   return {status, output: all, files: written};
 }
 
-// The report of d88info --json as the page draws it: parsed here, and with
-// the tracks of the disks it does not draw left out, so that even a large
-// image's report reaches the page quickly.
+// The report of d88info --json as the page draws it, with the tracks of
+// the disks it does not draw left out. A large one is parsed and trimmed in
+// the worker, so that it reaches the page quickly; one of this size or less
+// is parsed on the page, in less time than the parsed report takes to send.
+const kSmallReport = 1 << 20;
+
 function drawnReport(output) {
   const info = JSON.parse(new TextDecoder().decode(output));
   const drawn = info.itemDisk || 0;
@@ -178,7 +181,7 @@ function serveRuns() {
         files,
         after,
       );
-      if (args.includes('--json') && result.status === 0) {
+      if (args.includes('--json') && result.status === 0 && result.output.length > kSmallReport) {
         result.info = drawnReport(result.output);
       }
       const transfer = [result.output.buffer, ...result.files.map(([, bytes]) => bytes.buffer)];
@@ -244,7 +247,8 @@ export function startPrograms() {
 
 // Runs one of the programs, as runHere says, in a worker. The image's bytes
 // may be a File, which the worker reads; a run fails with `unreadable` set
-// when it cannot. Its files come back as a Map of name to bytes.
+// when it cannot. Its files come back as a Map of name to bytes; a report
+// of d88info --json, as `info`, as drawnReport gives it.
 export function run(args, image, language = 'en', files = [], after = []) {
   const lane = args.includes('--json') ? 1 : 0;
   startPrograms();
@@ -258,7 +262,11 @@ export function run(args, image, language = 'en', files = [], after = []) {
   return new Promise((resolve, reject) => {
     waiting.set(id, [resolve, reject]);
     worker.postMessage({id, args, withImage: Boolean(image), language, files, after});
-  });
+  }).then((result) =>
+    args.includes('--json') && result.status === 0 && !result.info
+      ? {...result, info: drawnReport(result.output)}
+      : result,
+  );
 }
 
 // What a program printed, as text: the page runs the programs in UTF-8

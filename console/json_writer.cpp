@@ -44,6 +44,8 @@ public:
                 AddEscape(value);
                 continue;
             }
+            // Add(text[i]) spelled out: built for size, as the page is, it
+            // stays a call, and a large report takes a fifth longer.
             if (used == sizeof gathered) {
                 Flush();
             }

@@ -12,7 +12,7 @@ namespace d88image {
 
 namespace {
 
-constexpr std::size_t kStreamBuffer = std::size_t{1} << 16;
+constexpr std::size_t kReadBuffer = std::size_t{1} << 16;
 
 // Headers hold unsigned 32-bit fields; the reader keeps signed 32-bit values.
 // Spelled out so the wrap-around does not depend on the compiler.
@@ -67,7 +67,7 @@ SectorAddress NextSector(SectorAddress at, std::int32_t firstSector, std::int32_
 
 D88Image::D88Image()
     : file(nullptr),
-      streamBuffer(nullptr),
+      readBuffer(nullptr),
       bufferStart(0),
       bufferLength(0),
       position(0),
@@ -89,7 +89,7 @@ D88Image::~D88Image() {
     if (file != nullptr) {
         std::fclose(file);
     }
-    std::free(streamBuffer);
+    std::free(readBuffer);
 }
 
 bool D88Image::Open(const char* path) {
@@ -117,10 +117,10 @@ bool D88Image::Open(const char* path) {
     // items' tracks lie near one another, so in one buffer of this size most
     // of those seeks need no read. Without the memory, the stream's own
     // buffer does.
-    if (streamBuffer == nullptr) {
-        streamBuffer = static_cast<std::uint8_t*>(std::malloc(kStreamBuffer));
+    if (readBuffer == nullptr) {
+        readBuffer = static_cast<std::uint8_t*>(std::malloc(kReadBuffer));
     }
-    if (streamBuffer != nullptr) {
+    if (readBuffer != nullptr) {
         std::setvbuf(file, nullptr, _IONBF, 0);
     }
     position = 0;
@@ -260,15 +260,15 @@ std::size_t D88Image::Read(std::uint8_t* bytes, std::size_t count) {
         if (into >= 0 && into < static_cast<std::int64_t>(bufferLength)) {
             const std::size_t held = bufferLength - static_cast<std::size_t>(into);
             const std::size_t amount = count - done < held ? count - done : held;
-            std::memcpy(bytes + done, streamBuffer + into, amount);
+            std::memcpy(bytes + done, readBuffer + into, amount);
             done += amount;
             position += static_cast<std::int64_t>(amount);
             continue;
         }
         // What the buffer cannot hold goes straight to the caller.
-        const std::size_t room = streamBuffer != nullptr ? kStreamBuffer : 0;
+        const std::size_t room = readBuffer != nullptr ? kReadBuffer : 0;
         const bool direct = count - done >= room;
-        std::uint8_t* const to = direct ? bytes + done : streamBuffer;
+        std::uint8_t* const to = direct ? bytes + done : readBuffer;
         const std::size_t wanted = direct ? count - done : room;
         if (fileAt != position && !platform::Seek(file, position, SEEK_SET)) {
             fileAt = -1;

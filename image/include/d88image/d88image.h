@@ -246,7 +246,7 @@ private:
     std::FILE* file;
     // The reader's own buffer, from malloc, kept from one file to the next:
     // it holds bufferLength bytes of the file from bufferStart on.
-    std::uint8_t* streamBuffer;
+    std::uint8_t* readBuffer;
     std::int64_t bufferStart;
     std::size_t bufferLength;
     // Where the next read starts, and where the stream itself stands (-1

@@ -105,16 +105,12 @@ async function runHere(module, args, reading, language, files, after) {
   const status = program.callMain(image ? [...args, image.argument, ...after] : args);
   // Both streams, in the order written; what came through the callback
   // was written before /output was opened.
-  let size = output.length;
-  for (const part of printed) {
-    size += part.length;
-  }
-  const all = new Uint8Array(size);
-  all.set(output);
-  size = output.length;
-  for (const part of printed) {
-    all.set(part, size);
-    size += part.length;
+  const parts = [Uint8Array.from(output), ...printed];
+  const all = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    all.set(part, at);
+    at += part.length;
   }
   const written = [];
   for (const name of fs.readdir('/run')) {
